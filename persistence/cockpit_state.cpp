@@ -1,0 +1,8 @@
+#include "module/gauges.h"
+
+namespace kavel {
+
+void loadCockpitState() {}
+void saveCockpitState() {}
+
+}  // namespace kavel

@@ -1,0 +1,41 @@
+// The host side of the portable platform: what a substitute simulator installs so that the module's
+// windows, sounds, boxes, pauses and clock reach it. With nothing installed each does the harmless
+// thing: no window is found, sounds are dropped, boxes are answered OK, pauses really pause, and the
+// clock is the real one.
+#ifndef KAVEL_PLATFORM_PORTABLE_HOST_H
+#define KAVEL_PLATFORM_PORTABLE_HOST_H
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace kavel::portable {
+
+using WindowProcedure = std::intptr_t (*)(void* context, std::uint32_t message, std::uintptr_t wParam,
+                                          std::intptr_t lParam);
+using WaveSink = void (*)(void* context, const char* path, std::uint32_t flags);
+using CommandSink = void (*)(void* context, const char* command);
+using MessageBoxAnswerer = void (*)(void* context, const char* text);
+using PauseHandler = void (*)(void* context, std::uint32_t milliseconds);
+using ClockSource = platform::UtcTime (*)(void* context);
+
+// A window of that class, found by platform::findWindowByClass until it is removed. Returns its handle.
+KAVEL_PLATFORM_API platform::WindowHandle registerWindow(const char* className, WindowProcedure procedure,
+                                                         void* context);
+KAVEL_PLATFORM_API void unregisterWindow(platform::WindowHandle window);
+
+// Pass null to go back to the default.
+KAVEL_PLATFORM_API void setWaveSink(WaveSink sink, void* context);
+KAVEL_PLATFORM_API void setCommandSink(CommandSink sink, void* context);
+KAVEL_PLATFORM_API void setMessageBoxAnswerer(MessageBoxAnswerer answerer, void* context);
+KAVEL_PLATFORM_API void setPauseHandler(PauseHandler handler, void* context);
+KAVEL_PLATFORM_API void setClockSource(ClockSource source, void* context);
+
+// The case-insensitive resolver the file functions use ("Gauges\TUG\x.dat" → "gauges/tug/x.dat"
+// when those exist). Writes the resolved path into out; components that do not exist yet are kept
+// as written. Returns false when out is too small.
+KAVEL_PLATFORM_API bool resolvePath(const char* path, char* out, std::size_t outSize);
+
+}  // namespace kavel::portable
+
+#endif

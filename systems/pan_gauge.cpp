@@ -1,0 +1,7 @@
+#include "module/gauges.h"
+
+namespace kavel {
+
+void panGaugeTick() {}
+
+}  // namespace kavel

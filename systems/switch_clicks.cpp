@@ -1,0 +1,7 @@
+#include "module/gauges.h"
+
+namespace kavel {
+
+void switchClickUpdate() {}
+
+}  // namespace kavel

@@ -1,0 +1,11 @@
+#include "module/gauges.h"
+
+namespace kavel {
+
+void tugGaugeTick() {}
+void selectForward() {}
+void selectNeutral() {}
+void selectBack() {}
+void selectSteering(std::int32_t) {}
+
+}  // namespace kavel
