@@ -29,7 +29,7 @@ std::string findEntry(const std::string& folder, std::string_view component) {
   return best;
 }
 
-bool isSpecial(std::string_view component) { return component.empty() || component == "." || component == ".."; }
+bool isDotOrEmpty(std::string_view component) { return component.empty() || component == "." || component == ".."; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ std::string resolve(std::string_view path) {
     const std::size_t slash = written.find('/', start);
     const std::size_t end = slash == std::string::npos ? written.size() : slash;
     const std::string_view component(written.data() + start, end - start);
-    if (isSpecial(component) || !searching) {
+    if (isDotOrEmpty(component) || !searching) {
       resolved.append(component);
     } else {
       const std::string found = findEntry(resolved, component);
