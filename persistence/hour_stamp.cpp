@@ -17,7 +17,7 @@ std::int64_t daysInMonth(std::int64_t year, std::int64_t month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (years of 400 years' cycles).
+// Days from 1970-01-01 to a date of the Gregorian calendar, counted in 400-year cycles of 146097 days.
 std::int64_t daysSinceEpoch(std::int64_t year, std::int64_t month, std::int64_t day) {
   const std::int64_t y = month <= 2 ? year - 1 : year;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
