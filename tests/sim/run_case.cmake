@@ -10,6 +10,8 @@
 #   # case: stderr TEXT              standard error contains TEXT
 #   # case: work-file NAME TEXT      the file NAME of the work folder contains TEXT
 #   # case: no-work-file NAME        the work folder holds no NAME
+#   # case: temp-roots N             the run left N temporary simulator folders (the work folder is
+#                                    the run's temporary folder)
 # Without a scenario: -DARGS=a|b|c, -DEXIT=N, -DOUTPUT=TEXT (in either stream), -DSTDOUT_FILE=FILE
 # (standard output equals that file). @MODULE_DIR@ and @WORK_DIR@ in ARGS are replaced.
 
@@ -21,6 +23,8 @@ endfunction()
 
 function(unescape text result)
   string(REPLACE "\\t" "\t" text "${text}")
+  string(REPLACE "\\n" "\n" text "${text}")
+  string(REPLACE "\\r" "\r" text "${text}")
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -56,7 +60,7 @@ if(SCENARIO)
     elseif(what STREQUAL "args")
       separate_arguments(more UNIX_COMMAND "${value}")
       list(APPEND extra_args ${more})
-    elseif(what MATCHES "^(stdout|no-stdout|stderr|work-file|no-work-file)$")
+    elseif(what MATCHES "^(stdout|no-stdout|stderr|work-file|no-work-file|temp-roots)$")
       list(APPEND checks "${what}|${value}")
     else()
       message(FATAL_ERROR "unknown directive '${what}' in ${SCENARIO}")
@@ -73,6 +77,7 @@ else()
   set(expected_exit ${EXIT})
 endif()
 
+set(ENV{TMPDIR} ${work})
 execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                 WORKING_DIRECTORY ${work} TIMEOUT 120)
 
@@ -123,10 +128,24 @@ foreach(check IN LISTS checks)
     if(NOT EXISTS ${work}/${name})
       fail("the work folder has no ${name}")
     endif()
-    file(READ ${work}/${name} content)
-    string(FIND "${content}" "${text}" at)
+    # Compared byte for byte, in hex (file(READ) as text would drop carriage returns).
+    file(READ ${work}/${name} content HEX)
+    string(REGEX REPLACE "(..)" " \\1" content "${content}")
+    string(HEX "${text}" wanted)
+    string(REGEX REPLACE "(..)" " \\1" wanted "${wanted}")
+    string(FIND "${content} " "${wanted} " at)
+    if(text STREQUAL "")
+      set(at 0)
+    endif()
     if(at EQUAL -1)
-      fail("${name} lacks '${text}':\n${content}")
+      file(READ ${work}/${name} shown)
+      fail("${name} lacks '${text}':\n${shown}")
+    endif()
+  elseif(what STREQUAL "temp-roots")
+    file(GLOB roots LIST_DIRECTORIES true ${work}/kavelsim-*)
+    list(LENGTH roots count)
+    if(NOT count EQUAL value)
+      fail("${count} temporary simulator folders left, expected ${value}")
     endif()
   elseif(what STREQUAL "no-work-file")
     if(EXISTS ${work}/${value})
