@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crew/crew_actions.h"
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
 #include "crew/ground_crew_state.h"
@@ -51,6 +52,15 @@ class CrewTest : public ::testing::Test {
     crew.phase = phase;
     crew.step = step;
     crew.countdown = countdown;
+  }
+
+  // One action set on its own, with the switches as the call would have read them.
+  std::vector<Effect> runSet(std::int32_t set, std::int32_t engineer, std::int32_t copilot) {
+    crew.engineerEnabled = engineer;
+    crew.copilotEnabled = copilot;
+    host.clearEffects();
+    runCrewActions(set);
+    return host.effects();
   }
 
   // One call of the gauge; afterwards host.effects() holds only what that call did.
