@@ -86,7 +86,7 @@ TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
   for (int c = 8; c >= 1; --c) expected.push_back({c, write(var::kGMKMk, 0)});
   expected.push_back({1, command("gnd_allok")});
   expected.push_back({0, write(var::kGMKMk, 0)});
-  expected.push_back({-1, write(var::kGMKMk, 0)});  // the mechanic was asked to signal: phase 6 now
+  expected.push_back({-1, write(var::kGMKMk, 0)});  // still phase 5: its card read, set 2 runs on
   // The step keyed to 50 is never made: the pressing call already counted the 50 down to 49.
   EXPECT_EQ(got, expected);
   EXPECT_EQ(host.writesOf(var::kSRDCondSw), 0);
