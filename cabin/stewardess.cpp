@@ -44,7 +44,7 @@ constexpr std::uint32_t kSeatBeltSignToggle = 66389;
 StewardessState state;
 
 // One record per simulator value, refreshed just before every test that reads it.
-TokenVariable verticalSpeed{token::kVerticalSpeed, 0, 0.0};
+TokenVariable groundSpeed{token::kGroundSpeed, 0, 0.0};
 TokenVariable seatBeltSign{token::kSeatBeltSign, 0, 0.0};
 TokenVariable airspeed{token::kAirspeed, 0, 0.0};
 TokenVariable height{token::kHeight, 0, 0.0};
@@ -81,7 +81,7 @@ void followTheFlight() {
       }
       break;
     case kBoarding:
-      if (refreshToken(verticalSpeed) > kHelloAbove) {
+      if (refreshToken(groundSpeed) > kHelloAbove) {
         if (refreshToken(seatBeltSign) == kSeatBeltSignOn) {
           sendKeyEvent(kSeatBeltSignToggle, 0);
           writeVariable(var::kStewardessCall, kOwnCall);
@@ -123,7 +123,7 @@ void followTheFlight() {
       }
       break;
     case kRollout:
-      if (refreshToken(verticalSpeed) < kArrivalBelow && refreshToken(seatBeltSign) == kSeatBeltSignOff) {
+      if (refreshToken(groundSpeed) < kArrivalBelow && refreshToken(seatBeltSign) == kSeatBeltSignOff) {
         state.phase = kArrivalDue;
         loadShortDelay();
       }
@@ -169,7 +169,7 @@ void announce() {
       break;
     case kSeatBeltsDue: {
       // Chosen by the value as it reads now, not when the sign came on.
-      const bool turbulence = refreshToken(verticalSpeed) > kTurbulenceAbove;
+      const bool turbulence = refreshToken(groundSpeed) > kTurbulenceAbove;
       state.phase = kSeatBeltsOn;
       playCommand(turbulence ? recording::kTurbulence : recording::kDescent);
       break;

@@ -264,7 +264,7 @@ bool beforeTakeoffBlock(bool prompt) {
   crew.savedAltimeterSetting = toSinglePrecision(refreshToken(crewTokens.altimeterSetting));
   for (TokenVariable& engine : crewTokens.engineSpeed) refreshToken(engine);
   if (!allEnginesAbove(kEnginesIdlingAbove)) return true;
-  const bool ready = refreshToken(crewTokens.onGroundForPhases) == kOn &&
+  const bool ready = refreshToken(crewTokens.flag13ForPhases) == kOn &&
                      readVariableInt(var::kDUAHeat) == kSwitchOn && boosterOn() &&
                      readVariableInt(var::kFarySvetL) == kFaryLeftExtended &&
                      refreshToken(crewTokens.airspeed) < kHoldingBelow;
@@ -289,7 +289,7 @@ bool takeoffBlock() {
 bool climbBlock(bool prompt) {
   if (!gateOpen()) return false;
   crew.savedAltimeterSetting = toSinglePrecision(refreshToken(crewTokens.altimeterSetting));
-  if (refreshToken(crewTokens.onGroundForPhases) == kOn && prompt) advance(phase::kCruise, kDelay1000To1499);
+  if (refreshToken(crewTokens.flag13ForPhases) == kOn && prompt) advance(phase::kCruise, kDelay1000To1499);
   return true;
 }
 

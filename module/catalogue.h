@@ -119,7 +119,7 @@ inline constexpr char kCO70Ident[] = "CO70_ident";
 
 // --- Token variables (simulator values the module reads) ---
 namespace token {
-inline constexpr uint32_t kOnGround = 13;              // 1.0 / 0.0
+inline constexpr uint32_t kPhaseFlag13 = 13;           // 1.0 / 0.0: wanted at 1 lined up and in the climb
 inline constexpr uint32_t kPitchScaled = 65;           // × 1/256, truncated
 inline constexpr uint32_t kLatitude = 71;              // metres north on a 40,007,000 m meridian
 inline constexpr uint32_t kLongitude = 72;             // fraction of a turn × 2^48
@@ -146,7 +146,7 @@ inline constexpr uint32_t kEngine3Combustion = 585;
 inline constexpr uint32_t kHeight = 614;               // height above ground
 inline constexpr uint32_t kDecisionHeight = 615;
 inline constexpr uint32_t kAutopilot = 619;
-inline constexpr uint32_t kVerticalSpeed = 624;
+inline constexpr uint32_t kGroundSpeed = 624;
 inline constexpr uint32_t kEngine1Speed = 625;
 inline constexpr uint32_t kEngine1Lever = 632;
 inline constexpr uint32_t kEngine2Speed = 644;
@@ -293,7 +293,7 @@ struct TokenInfo {
 
 // Token 13 is held in two records by the crew (phase logic and actions); every other id in one.
 inline constexpr TokenInfo kTokens[] = {
-    {token::kOnGround, kCrew},           {token::kPitchScaled, kCrew},
+    {token::kPhaseFlag13, kCrew},           {token::kPitchScaled, kCrew},
     {token::kLatitude, kTug},            {token::kLongitude, kTug},
     {token::kBank, kCrew},               {token::kAltimeterSetting, kCrew},
     {token::kAltitude, kTug},            {token::kHeading, kTug},
@@ -306,7 +306,7 @@ inline constexpr TokenInfo kTokens[] = {
     {token::kEngine2Failed, kCrew},      {token::kEngine2Combustion, kCrew},
     {token::kEngine3Failed, kCrew},      {token::kEngine3Combustion, kCrew},
     {token::kHeight, kCrew | kCabin},    {token::kDecisionHeight, kCrew},
-    {token::kAutopilot, kCrew},          {token::kVerticalSpeed, kCabin},
+    {token::kAutopilot, kCrew},          {token::kGroundSpeed, kCabin},
     {token::kEngine1Speed, kCrew},       {token::kEngine1Lever, kPanel},
     {token::kEngine2Speed, kCrew},       {token::kEngine2Lever, kPanel},
     {token::kEngine3Speed, kCrew},       {token::kEngine3Lever, kPanel},

@@ -129,7 +129,7 @@ TEST_F(Stewardess, CallWaitsForTheSelectorAndIsAnsweredOnce) {
 TEST_F(Stewardess, OwnCallBeforeTaxiIsAnsweredOnTheNextCall) {
   enter(kBoarding);
   panel(var::kSPU2Sel, 2);
-  host.setToken(token::kVerticalSpeed, 11);
+  host.setToken(token::kGroundSpeed, 11);
   host.setToken(token::kSeatBeltSign, 1);
   EXPECT_EQ(tick(), (std::vector{set(var::kStewardessCall, 0.0), key(kSeatBeltSignToggle),
                                  set(var::kStewardessCall, 1.0)}));
@@ -156,8 +156,8 @@ TEST_F(Stewardess, PhaseConditionsOneCall) {
       {kAtGate, var::kNoSmoking, 1.9, 0, 0, kBoardingDue, shortLoaded},
       {kAtGate, var::kNoSmoking, 2, 0, 0, kAtGate, idle},
       {kAtGate, nullptr, 0, 0, 0, kAtGate, idle},
-      {kBoarding, nullptr, 0, token::kVerticalSpeed, 10, kBoarding, idle},
-      {kBoarding, nullptr, 0, token::kVerticalSpeed, 10.001, kHelloDue, shortLoaded},
+      {kBoarding, nullptr, 0, token::kGroundSpeed, 10, kBoarding, idle},
+      {kBoarding, nullptr, 0, token::kGroundSpeed, 10.001, kHelloDue, shortLoaded},
       {kBeforeTakeoff, nullptr, 0, token::kAirspeed, 3, kBeforeTakeoff, idle},
       {kBeforeTakeoff, nullptr, 0, token::kAirspeed, 3.5, kTakeoffDue, shortLoaded},
       {kDeparture, nullptr, 0, token::kHeight, 1500, kDeparture, idle},
@@ -170,8 +170,8 @@ TEST_F(Stewardess, PhaseConditionsOneCall) {
       {kSeatBeltsOn, var::kSeatBeltsCabin, 0, token::kAirspeed, 10, kCruise, idle},
       {kSeatBeltsOn, var::kSeatBeltsCabin, 1, token::kAirspeed, 42, kSeatBeltsOn, idle},
       {kSeatBeltsOn, var::kSeatBeltsCabin, 1, token::kAirspeed, 41.9, kLandingDue, shortLoaded},
-      {kRollout, nullptr, 0, token::kVerticalSpeed, 14, kRollout, idle},
-      {kRollout, nullptr, 0, token::kVerticalSpeed, 13.9, kArrivalDue, shortLoaded},
+      {kRollout, nullptr, 0, token::kGroundSpeed, 14, kRollout, idle},
+      {kRollout, nullptr, 0, token::kGroundSpeed, 13.9, kArrivalDue, shortLoaded},
       {kRollout, nullptr, 0, token::kSeatBeltSign, 1, kRollout, idle},  // token 624 reads 0 here
       {kArrived, var::kNoSmoking, 1, 0, 0, kArrived, idle},
       {kArrived, var::kNoSmoking, 0.7, 0, 0, kAtGate, idle},
@@ -181,7 +181,7 @@ TEST_F(Stewardess, PhaseConditionsOneCall) {
                                     << c.value << " token " << c.tokenId << " " << c.tokenValue);
     stewardessState() = {c.phase, idle};
     resetRandomSequenceForTests();
-    host.setToken(token::kVerticalSpeed, 0);
+    host.setToken(token::kGroundSpeed, 0);
     host.setToken(token::kAirspeed, 0);
     host.setToken(token::kHeight, 0);
     host.setToken(token::kSeatBeltSign, 0);
@@ -215,7 +215,7 @@ TEST_F(Stewardess, NoSmokingOffMidCycleChangesNothing) {
 TEST_F(Stewardess, AnnouncementWhenTheCountdownRunsOut) {
   struct Case {
     std::int32_t phase;
-    double verticalSpeed;
+    double groundSpeed;
     std::int32_t nextPhase;
     Effect effect;
   };
@@ -235,7 +235,7 @@ TEST_F(Stewardess, AnnouncementWhenTheCountdownRunsOut) {
   host.setToken(token::kAirspeed, 100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
-    host.setToken(token::kVerticalSpeed, c.verticalSpeed);
+    host.setToken(token::kGroundSpeed, c.groundSpeed);
     enter(c.phase, 2);
     EXPECT_TRUE(tick().empty());
     EXPECT_EQ(stewardessState().phase, c.phase);
@@ -249,10 +249,10 @@ TEST_F(Stewardess, AnnouncementWhenTheCountdownRunsOut) {
 TEST_F(Stewardess, SeatBeltAnnouncementChosenWhenDue) {
   panel(var::kSeatBeltsCabin, 1);
   enter(kCruise);
-  host.setToken(token::kVerticalSpeed, 100);
+  host.setToken(token::kGroundSpeed, 100);
   tick();
   ASSERT_EQ(stewardessState().phase, kSeatBeltsDue);
-  host.setToken(token::kVerticalSpeed, 20);
+  host.setToken(token::kGroundSpeed, 20);
   std::vector<std::string> commands;
   for (int call = 0; call < 5000 && stewardessState().phase == kSeatBeltsDue; ++call) {
     tick();

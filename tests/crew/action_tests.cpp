@@ -205,7 +205,7 @@ TEST_F(CrewActions, SingleCallSets) {
   token(token::kAirspeed, 6);
   token(token::kFlapsAngle, 4);
   refreshToken(crewTokens.flapsAngle);
-  token(token::kOnGround, 0);
+  token(token::kPhaseFlag13, 0);
   set(var::kOknoRight, 1);
   crew.countdown = 320;
   EXPECT_EQ(runSet(3, 1, 1), (std::vector<Effect>{key(65597), key(66072), key(kFollowUpKey)}));

@@ -224,7 +224,7 @@ TEST_F(PhaseMachine, BrakeCheckMovesToTaxiAndRunsItsSetInTheSameCall) {
 }
 
 TEST_F(PhaseMachine, CruiseEndsWhenTheSettingDiffersInSinglePrecision) {
-  token(token::kOnGround, 0);
+  token(token::kPhaseFlag13, 0);
   for (const auto& [setting, ends] : {std::pair{1013.25, false}, std::pair{1013.2, true}, std::pair{29.92, true}}) {
     atPhase(phase::kClimb);
     token(token::kAltimeterSetting, setting);
@@ -309,7 +309,7 @@ TEST_F(PhaseMachine, BeforeTakeoffConditionsWithoutPrompt) {
   token(token::kEngine1Speed, 50);
   token(token::kEngine2Speed, 50);
   token(token::kEngine3Speed, 50);
-  token(token::kOnGround, 1);
+  token(token::kPhaseFlag13, 1);
   token(token::kAirspeed, 1.5);
   set(var::kDUAHeat, 1);
   set(var::kFarySvetL, 2);
