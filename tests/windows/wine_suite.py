@@ -5,6 +5,7 @@
     wine_suite.py prefix    --windows-build DIR
     wine_suite.py module    --source DIR --windows-build DIR
     wine_suite.py scenario  --source DIR --windows-build DIR --native-sim FILE --work DIR SCENARIO
+    wine_suite.py platform  --windows-build DIR --native-probe FILE --work DIR
     wine_suite.py finish    --windows-build DIR
 
 Every step first checks that the cross compiler and Wine are installed. Where they are not, it says so
@@ -102,8 +103,8 @@ def fresh_folder(path):
     return path
 
 
-def first_differences(expected, actual):
-    diff = difflib.unified_diff(expected, actual, "native trace", "Windows trace", n=2, lineterm="")
+def first_differences(expected, actual, names=("native trace", "Windows trace")):
+    diff = difflib.unified_diff(expected, actual, names[0], names[1], n=2, lineterm="")
     return [line.rstrip("\n") for _, line in zip(range(DIFF_LINES), diff)]
 
 
@@ -147,21 +148,108 @@ def scenario(args):
         sys.exit(1)
 
 
+# Route-file folder of the listing comparison. Names such as "a.data" match "*.dat" on Windows through
+# their 8.3 short names ("A~1.DAT"); the portable listing matches long names only (see
+# docs/windows-platform.md), so those names are expected on the Windows side alone.
+LISTING_NAMES = ["b.dat", "A.DAT", "c.Dat", "aa.dat", "Zeta.dat", "_z.dat", "[x].dat", "long name here.dat",
+                 "abcdefghij.dat", "a.data", "x.datx", "y.dat.bak", "notes.txt", "dat"]
+LISTING_FOLDERS = ["dir.dat"]
+LISTING_PATTERN = r"Gauges\TUG\*.dat"
+
+
+def listed_through_short_name_only(name):
+    return not name.lower().endswith(".dat")
+
+
+def probe_both(args, step, *probe_args, setup=None):
+    """Runs the probe natively and under Wine, each in a fresh folder; returns both outputs' lines."""
+    outputs = []
+    exe = os.path.join(args.windows_build, "probes", "platform_probe.exe")
+    for side, command, env in (("native", [args.native_probe], None),
+                               ("Windows", ["wine", exe], wine_env(args.windows_build))):
+        folder = fresh_folder(os.path.join(args.work, step, side))
+        if setup:
+            setup(folder)
+        result = run(command + list(probe_args), cwd=folder, env=env, capture_output=True, text=True,
+                     timeout=RUN_TIMEOUT)
+        if result.returncode != 0:
+            print(f"the {side} probe failed (exit {result.returncode}):\n{result.stdout}{result.stderr}")
+            sys.exit(1)
+        outputs.append(result.stdout.replace("\r\n", "\n").splitlines())
+    return outputs
+
+
+def compare_lines(what, native, windows):
+    if native == windows:
+        print(f"{what}: the same on both platforms ({len(native)} lines)")
+        return True
+    print(f"{what} differ; first differing lines:")
+    for line in first_differences([l + "\n" for l in native], [l + "\n" for l in windows], ("portable", "Win32")):
+        print("  " + line)
+    return False
+
+
+def by_case(lines):
+    cases, current = {}, None
+    for line in lines:
+        if line.startswith("case "):
+            current = line[5:]
+        cases.setdefault(current, []).append(line)
+    return cases
+
+
+def platform_comparison(args):
+    """The profile functions and the folder listing, portable against Win32, on what the module relies on."""
+    native, windows = probe_both(args, "profile", "profile")
+    relied_on = lambda lines: [l for l in lines if not l.startswith("info ")]
+    same = compare_lines("profile reads, written key lines and file layouts", relied_on(native), relied_on(windows))
+    native_cases, windows_cases = by_case(native), by_case(windows)
+    notes = [(name, [l for l in native_cases[name] if l.startswith("info ")],
+              [l for l in windows_cases.get(name, []) if l.startswith("info ")]) for name in native_cases]
+    notes = [note for note in notes if note[1] != note[2]]
+    if notes:
+        print("files the two writers leave with different bytes (the module does not rely on these):")
+        for name, portable, win32 in notes:
+            print(f"  case {name}")
+            print("".join(f"    portable {l[5:]}\n" for l in portable) + "".join(f"    Win32    {l[5:]}\n" for l in win32),
+                  end="")
+
+    def route_folder(root):
+        folder = os.path.join(root, "gauges", "tug")
+        os.makedirs(folder)
+        for name in LISTING_NAMES:
+            open(os.path.join(folder, name), "w").close()
+        for name in LISTING_FOLDERS:
+            os.makedirs(os.path.join(folder, name))
+
+    native, windows = probe_both(args, "listing", "listing", LISTING_PATTERN, setup=route_folder)
+    short_only = [l for l in windows if l.startswith("listed ") and listed_through_short_name_only(l[7:])]
+    if short_only:
+        print("listed on Windows through short names only: " + ", ".join(l[7:] for l in short_only))
+    windows = [l for l in windows if l not in short_only]
+    same = compare_lines("listing of " + LISTING_PATTERN, native, windows) and same
+    if not same:
+        sys.exit(1)
+
+
 def finish(args):
     sys.exit(run(["wineserver", "-w"], env=wine_env(args.windows_build), timeout=RUN_TIMEOUT).returncode)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("step", choices=["build", "prefix", "module", "scenario", "finish"])
+    parser.add_argument("step", choices=["build", "prefix", "module", "scenario", "platform", "finish"])
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("--source")
     parser.add_argument("--windows-build")
     parser.add_argument("--native-sim")
+    parser.add_argument("--native-probe")
     parser.add_argument("--work")
     args = parser.parse_args()
     require_tools()
-    {"build": build, "prefix": prefix, "module": module, "scenario": scenario, "finish": finish}[args.step](args)
+    steps = {"build": build, "prefix": prefix, "module": module, "scenario": scenario,
+             "platform": platform_comparison, "finish": finish}
+    steps[args.step](args)
 
 
 if __name__ == "__main__":
