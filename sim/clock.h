@@ -1,0 +1,33 @@
+// The scenario clock: a UTC start time that advances one second every `rate` ticks.
+#ifndef KAVELSIM_CLOCK_H
+#define KAVELSIM_CLOCK_H
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace kavelsim {
+
+// Milliseconds since 1970-01-01T00:00Z.
+using UnixMillis = std::int64_t;
+
+// "2006-06-06T12:40Z" or "2006-06-06T12:40:30Z"; years 1601 to 9999.
+std::optional<UnixMillis> parseClock(std::string_view text);
+
+kavel::platform::UtcTime toUtcTime(UnixMillis millis);
+
+UnixMillis realClockNow();
+
+struct ScenarioClock {
+  UnixMillis start = 946684800000;  // 2000-01-01T00:00Z
+  double rate = 18.0;               // ticks per second
+
+  // clock0 + tick / rate seconds, to the millisecond (rounded down).
+  kavel::platform::UtcTime at(std::int64_t tick) const;
+};
+
+}  // namespace kavelsim
+
+#endif

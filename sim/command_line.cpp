@@ -1,0 +1,113 @@
+#include "sim/command_line.h"
+
+namespace kavelsim {
+namespace {
+
+struct Failure {
+  std::string message;
+};
+
+class Arguments {
+ public:
+  explicit Arguments(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+  bool atEnd() const { return next_ >= arguments_.size(); }
+  const std::string& take() { return arguments_[next_++]; }
+
+ private:
+  const std::vector<std::string>& arguments_;
+  std::size_t next_ = 0;
+};
+
+// "--name VALUE" or "--name=VALUE".
+std::string optionValue(Arguments& arguments, const std::string& name, const std::optional<std::string>& inlineValue) {
+  if (inlineValue) return *inlineValue;
+  if (arguments.atEnd()) throw Failure{"option " + name + " needs a value"};
+  return arguments.take();
+}
+
+void setOnce(std::optional<std::string>& slot, const std::string& name, std::string value) {
+  if (slot) throw Failure{"option " + name + " given twice"};
+  slot = std::move(value);
+}
+
+Options parse(const std::vector<std::string>& list) {
+  Arguments arguments(list);
+  Options options;
+  if (arguments.atEnd()) throw Failure{"no command"};
+  const std::string command = arguments.take();
+  if (command == "run") {
+    options.command = Options::Command::Run;
+  } else if (command == "gauges") {
+    options.command = Options::Command::Gauges;
+  } else if (command == "help" || command == "--help" || command == "-h") {
+    options.command = Options::Command::Help;
+    return options;
+  } else {
+    throw Failure{"unknown command '" + command + "'"};
+  }
+  bool formatGiven = false;
+  bool allWritesGiven = false;
+  std::optional<std::string> scenario;
+  while (!arguments.atEnd()) {
+    const std::string argument = arguments.take();
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
+      if (options.command != Options::Command::Run) throw Failure{"unexpected argument '" + argument + "'"};
+      if (scenario) throw Failure{"a second scenario file '" + argument + "'"};
+      scenario = argument;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::optional<std::string> inlineValue =
+        equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
+    const bool forRun = options.command == Options::Command::Run;
+    if (name == "--module") {
+      setOnce(options.module, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--trace") {
+      setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--sim-root") {
+      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--trace-format") {
+      if (formatGiven) throw Failure{"option --trace-format given twice"};
+      formatGiven = true;
+      const std::string format = optionValue(arguments, name, inlineValue);
+      if (format == "text") {
+        options.traceFormat = TraceFormat::Text;
+      } else if (format == "jsonl") {
+        options.traceFormat = TraceFormat::Jsonl;
+      } else {
+        throw Failure{"--trace-format is text or jsonl, not '" + format + "'"};
+      }
+    } else if (forRun && name == "--all-writes" && !inlineValue) {
+      if (allWritesGiven) throw Failure{"option --all-writes given twice"};
+      allWritesGiven = true;
+      options.allWrites = true;
+    } else {
+      throw Failure{"unknown option '" + argument + "' for " + command};
+    }
+  }
+  if (options.command == Options::Command::Run) {
+    if (!scenario) throw Failure{"run needs a scenario file"};
+    options.scenario = *scenario;
+  }
+  return options;
+}
+
+}  // namespace
+
+std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
+  try {
+    return parse(arguments);
+  } catch (const Failure& failure) {
+    return CommandLineError{failure.message};
+  }
+}
+
+const char* usageText() {
+  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
+         "                            [--module PATH] [--all-writes]\n"
+         "       kavelsim gauges [--module PATH]\n"
+         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded\n";
+}
+
+}  // namespace kavelsim

@@ -1,0 +1,41 @@
+// kavelsim's command line:
+//   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR] [--module PATH]
+//                         [--all-writes]
+//   kavelsim gauges [--module PATH]
+#ifndef KAVELSIM_COMMAND_LINE_H
+#define KAVELSIM_COMMAND_LINE_H
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sim/trace.h"
+
+namespace kavelsim {
+
+enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3 };
+
+struct Options {
+  enum class Command { Run, Gauges, Help };
+  Command command = Command::Help;
+  std::string scenario;
+  std::optional<std::string> trace;  // "-" for standard output
+  TraceFormat traceFormat = TraceFormat::Text;
+  std::optional<std::string> simRoot;
+  std::optional<std::string> module;
+  bool allWrites = false;
+};
+
+struct CommandLineError {
+  std::string message;
+};
+
+// The arguments after the program name.
+std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments);
+
+const char* usageText();
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,179 @@
+#include "sim/commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/expectations.h"
+#include "sim/gauge_table.h"
+#include "sim/module_loader.h"
+#include "sim/scenario_parser.h"
+#include "sim/sim_root.h"
+#include "sim/simulation.h"
+
+namespace kavelsim {
+namespace {
+
+constexpr char kModuleFileName[] = "Kavelsys.gau";
+
+// The module of --module, or the Kavelsys.gau next to the kavelsim program; always absolute, so
+// that neither a change of folder nor the loader's search path changes which file is loaded.
+std::string modulePath(const Options& options) {
+  std::error_code code;
+  if (options.module) return std::filesystem::absolute(*options.module, code).string();
+  const std::filesystem::path program = runningExecutablePath();
+  if (program.empty()) return std::filesystem::absolute(kModuleFileName, code).string();
+  return (program.parent_path() / kModuleFileName).string();
+}
+
+struct Module {
+  std::unique_ptr<LoadedModule> loaded;
+  ModuleTable table;
+};
+
+std::optional<Module> loadModule(const Options& options, std::ostream& err) {
+  const std::string path = modulePath(options);
+  std::string error;
+  Module module;
+  module.loaded = LoadedModule::load(path, error);
+  if (!module.loaded) {
+    err << "kavelsim: cannot load the module " << path << ": " << error << "\n";
+    return std::nullopt;
+  }
+  auto table = readModuleTable(*module.loaded, error);
+  if (!table) {
+    err << "kavelsim: " << error << "\n";
+    return std::nullopt;
+  }
+  module.table = std::move(*table);
+  return module;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return content;
+}
+
+// Gauge names of the panel, clicks and expectations, against the module's table.
+std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) {
+  for (const GaugeReference& reference : scenario.gaugeReferences) {
+    const std::string where = scenario.path + ":" + std::to_string(reference.line) + ": ";
+    if (table.gauge(reference.name) == nullptr) {
+      std::string names;
+      for (const GaugeEntry& entry : table.gauges) names += (names.empty() ? "" : ", ") + entry.name;
+      return where + "unknown gauge '" + reference.name + "' (the module has " + names + ")";
+    }
+    if (reference.mustBePlaced && !scenario.panel.empty()) {
+      bool placed = false;
+      for (const std::string& name : scenario.panel) placed = placed || name == reference.name;
+      if (!placed) return where + "gauge '" + reference.name + "' is not on the panel";
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::optional<std::string> text = readFile(options.scenario);
+  if (!text) {
+    err << "kavelsim: cannot read the scenario " << options.scenario << "\n";
+    return kExitBadInput;
+  }
+  auto parsed = parseScenario(*text, options.scenario);
+  if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
+    err << failure->message << "\n";
+    return kExitBadInput;
+  }
+  const Scenario& scenario = std::get<Scenario>(parsed);
+
+  std::optional<Module> module = loadModule(options, err);
+  if (!module) return kExitNoModule;
+  if (const std::string problem = checkGaugeNames(scenario, module->table); !problem.empty()) {
+    err << problem << "\n";
+    return kExitBadInput;
+  }
+
+  // Paths of the command line are taken against the folder kavelsim was started in.
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (options.trace) {
+    if (*options.trace == "-") {
+      traceOut = &out;
+    } else {
+      traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
+      if (!traceFile) {
+        err << "kavelsim: cannot write the trace " << *options.trace << "\n";
+        return kExitBadInput;
+      }
+      traceOut = &traceFile;
+    }
+  }
+
+  std::string error;
+  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  if (!root) {
+    err << "kavelsim: " << error << "\n";
+    return kExitBadInput;
+  }
+  std::error_code code;
+  const std::filesystem::path startFolder = std::filesystem::current_path(code);
+  std::filesystem::current_path(root->path, code);
+  if (code) {
+    err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
+    removeSimRoot(*root);
+    return kExitBadInput;
+  }
+  const auto leave = [&] {
+    std::error_code ignored;
+    std::filesystem::current_path(startFolder, ignored);
+  };
+  if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
+    err << problem << "\n";
+    leave();
+    removeSimRoot(*root);
+    return kExitBadInput;
+  }
+
+  Trace trace;
+  std::vector<VarOutcome> varOutcomes;
+  {
+    Simulation simulation(scenario, module->table, *module->loaded, trace);
+    simulation.run();
+    varOutcomes = simulation.varOutcomes();
+  }
+  module.reset();  // unload: file expectations see what the module left behind
+
+  if (traceOut != nullptr) {
+    trace.write(*traceOut, options.traceFormat, options.allWrites);
+    traceOut->flush();
+  }
+  const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, err);
+  leave();
+
+  const std::size_t total = scenario.expectations.size();
+  if (failed > 0) {
+    err << "kavelsim: " << failed << " of " << total << " expectations failed; the simulator folder is "
+        << (root->temporary ? "kept at " : "") << root->path.string() << "\n";
+    return kExitFailed;
+  }
+  removeSimRoot(*root);
+  err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
+      << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
+  return kExitPassed;
+}
+
+int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::optional<Module> module = loadModule(options, err);
+  if (!module) return kExitNoModule;
+  printGaugeTable(out, module->table);
+  return kExitPassed;
+}
+
+}  // namespace kavelsim

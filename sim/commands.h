@@ -1,0 +1,17 @@
+// The two commands of kavelsim, from parsed options to an exit code.
+#ifndef KAVELSIM_COMMANDS_H
+#define KAVELSIM_COMMANDS_H
+
+#include <ostream>
+
+#include "sim/command_line.h"
+
+namespace kavelsim {
+
+// `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
+int runCommand(const Options& options, std::ostream& out, std::ostream& err);
+int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,47 @@
+// How kavelsim reaches the module's calls to the operating system: the recorders for sounds,
+// message boxes and pauses, the scenario clock, the IPC peer's window, and the few other things that
+// differ between systems. host_platform_portable.cpp installs them on the portable platform library;
+// the Windows build redirects the module's imports instead.
+#ifndef KAVELSIM_HOST_PLATFORM_H
+#define KAVELSIM_HOST_PLATFORM_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace kavelsim {
+
+class LoadedModule;
+class IpcPeer;
+
+// What the module's system calls turn into while kavelsim runs it.
+class HostEvents {
+ public:
+  virtual ~HostEvents() = default;
+  virtual void wave(const char* path, std::uint32_t flags) = 0;
+  virtual void command(const char* text) = 0;
+  virtual void messageBox(const char* text) = 0;  // answered OK
+  virtual void pause(std::uint32_t milliseconds) = 0;  // recorded, not slept
+  virtual kavel::platform::UtcTime clock() = 0;
+};
+
+// From here until removeHostPlatform, the module's sounds, boxes, pauses and clock reach `events`.
+void installHostPlatform(LoadedModule& module, HostEvents& events);
+void removeHostPlatform();
+
+// The IPC data module's window of class "UIPCMAIN", answering through `peer`. False when the window
+// cannot be made.
+bool openPeerWindow(IpcPeer& peer);
+void closePeerWindow();
+
+// A path of the scenario (relative to the simulator folder, the current directory) as the module's
+// own file calls would find it: on the portable platform each component matched without case.
+std::string resolveSimulatorPath(const std::string& path);
+
+// Trace lines go out byte for byte, with line feeds only.
+void useBinaryStandardOutput();
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,34 @@
+// kavelsim: the substitute simulator. Loads a gauge module, drives it from a scenario and checks
+// what it did.
+#include <exception>
+#include <iostream>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "sim/command_line.h"
+#include "sim/commands.h"
+#include "sim/host_platform.h"
+
+int main(int argc, char** argv) {
+  std::cout.imbue(std::locale::classic());
+  std::cerr.imbue(std::locale::classic());
+  kavelsim::useBinaryStandardOutput();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  try {
+    auto parsed = kavelsim::parseCommandLine(arguments);
+    if (const auto* error = std::get_if<kavelsim::CommandLineError>(&parsed)) {
+      std::cerr << "kavelsim: " << error->message << "\n" << kavelsim::usageText();
+      return kavelsim::kExitBadInput;
+    }
+    const kavelsim::Options& options = std::get<kavelsim::Options>(parsed);
+    switch (options.command) {
+      case kavelsim::Options::Command::Run: return kavelsim::runCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Help: std::cout << kavelsim::usageText(); return kavelsim::kExitPassed;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "kavelsim: " << error.what() << "\n";
+  }
+  return kavelsim::kExitBadInput;
+}

@@ -1,0 +1,45 @@
+// Numbers as scenarios write them and as the trace prints them. Parsing and printing never depend on
+// the locale, so the native and the Windows build read and write the same bytes.
+#ifndef KAVELSIM_NUMBERS_H
+#define KAVELSIM_NUMBERS_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavelsim {
+
+// A scenario number: decimal with optional sign, fraction and exponent ("-2.7", "1e300"), 0x
+// hexadecimal (optionally signed), or nan, inf, -inf. Nothing else; out-of-range decimals fail.
+std::optional<double> parseNumber(std::string_view text);
+
+// A whole number: decimal digits or 0x hexadecimal, with an optional sign, within [minimum, maximum].
+std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t minimum, std::int64_t maximum);
+
+// The shortest form that reads back exactly ("150", "-1500", "0.5", "1e+300"), and "nan", "inf",
+// "-inf", "-0". A NaN prints as "nan" whatever its sign or payload.
+std::string formatNumber(double value);
+
+// A peer offset: 0x and at least four upper-case hex digits.
+std::string formatOffset(std::uint32_t offset);
+
+// Bytes as upper-case hex, two digits each, no separators.
+std::string formatHexBytes(std::string_view bytes);
+// The reverse of formatHexBytes; an odd length or a non-hex digit fails.
+std::optional<std::string> parseHexBytes(std::string_view text);
+
+// Toward zero, saturating at the 32-bit and 64-bit limits; NaN gives 0. kavelsim's one way from a
+// double to an integer (the module has its own helper; sim/ does not include module logic headers).
+std::int32_t truncateToInt32(double value);
+std::int64_t truncateToInt64(double value);
+
+// True when two doubles would print the same: equal bit patterns, or both NaN. A write that is not
+// the same number as the stored value changed it.
+bool sameNumber(double a, double b);
+// Equal as numbers (0 and -0 alike), or both NaN: how expectations compare values.
+bool equalValues(double a, double b);
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,89 @@
+// One run of a scenario against a loaded module: start hook, installation of the placed gauges,
+// ticks 0..N-1, then the kill routines and the end hook. Every effect goes into the trace; the
+// values that `expect var` asks about are taken while the run goes on.
+#ifndef KAVELSIM_SIMULATION_H
+#define KAVELSIM_SIMULATION_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/gauge_table.h"
+#include "sim/host_platform.h"
+#include "sim/ipc_peer.h"
+#include "sim/panel_host.h"
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace kavelsim {
+
+class LoadedModule;
+
+struct PlacedGauge {
+  std::string name;
+  GaugeHeader* header = nullptr;
+  std::uint32_t source = 0;  // the trace source of its entries
+};
+
+// What an `expect var` saw: the first tick of its range where the value was not the expected one.
+struct VarOutcome {
+  bool failed = false;
+  bool missing = false;  // the name did not exist then
+  std::int64_t tick = 0;
+  double value = 0.0;
+};
+
+// The service id a placed gauge's callback gets at a tick: it changes from tick to tick and runs
+// through ids the module never expects.
+std::int32_t serviceIdAt(std::int64_t tick);
+
+// v0 + (v1 - v0) * (T - A) / (B - A), exactly v1 at B.
+double rampValue(const Action& ramp, std::int64_t tick);
+
+class Simulation final : public HostEvents {
+ public:
+  Simulation(const Scenario& scenario, const ModuleTable& table, LoadedModule& module, Trace& trace);
+  ~Simulation() override;
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  void run();
+
+  const PanelHost& host() const { return host_; }
+  const std::vector<PlacedGauge>& placed() const { return placed_; }
+  // Indexed like the scenario's expectations; meaningful for the `var` ones.
+  const std::vector<VarOutcome>& varOutcomes() const { return varOutcomes_; }
+
+  void wave(const char* path, std::uint32_t flags) override { trace_.wave(path, flags); }
+  void command(const char* text) override { trace_.command(text); }
+  void messageBox(const char* text) override { trace_.box(text); }
+  void pause(std::uint32_t milliseconds) override { trace_.pause(milliseconds); }
+  kavel::platform::UtcTime clock() override { return clock_.at(trace_.tick()); }
+
+ private:
+  void install();
+  void tick(std::int64_t tick);
+  void finish();
+  void apply(const Action& action, std::int64_t tick);
+  void enter(std::size_t instance);
+  void watchVariables(std::int64_t tick);
+
+  const Scenario& scenario_;
+  const ModuleTable& table_;
+  LoadedModule& module_;
+  Trace& trace_;
+  PanelHost host_;
+  std::unique_ptr<IpcPeer> peer_;
+  ScenarioClock clock_;
+  std::vector<PlacedGauge> placed_;
+  std::vector<VarOutcome> varOutcomes_;
+  std::vector<std::size_t> varExpectations_;
+  std::vector<std::size_t> actionsByStart_;  // indices into the scenario's actions
+  std::size_t nextAction_ = 0;
+  std::vector<std::size_t> activeActions_;   // in file order
+};
+
+}  // namespace kavelsim
+
+#endif
