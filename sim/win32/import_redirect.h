@@ -12,6 +12,10 @@ namespace kavel::sim::win32 {
 // harmless, since it then never calls it.
 int redirectImport(HMODULE module, const char* function, const void* replacement);
 
+// Where each of `module`'s import-address-table slots bound to `function` points now (up to
+// `capacity` of them); returns how many slots there are.
+int importTargets(HMODULE module, const char* function, const void** targets, int capacity);
+
 }  // namespace kavel::sim::win32
 
 #endif
