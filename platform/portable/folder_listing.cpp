@@ -1,0 +1,102 @@
+// FindFirstFile / FindNextFile for the tug's route files: "Gauges\TUG\*.dat" lists the matching
+// names of that folder (found without regard to case), sorted without case with an upper-case fold,
+// the order Windows gives on its own file system.
+//
+// The pattern is matched against each entry's own name only: "*" any run of characters, "?" one
+// character, everything else one character without case. Windows also tries an entry's 8.3 short
+// name, so there "*.dat" finds "a.data" (short name "A~1.DAT") when the volume keeps short names;
+// this listing does not, and "*.dat" finds only names that end in ".dat". Folders whose names
+// match are listed as Windows lists them; opening one as a text file then fails.
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/portable/ascii_case.h"
+#include "platform/portable/path_resolver.h"
+
+namespace kavel::platform {
+
+struct Listing {
+  std::vector<std::string> names;
+  std::size_t next = 0;
+};
+
+namespace {
+
+bool matches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starAt = std::string_view::npos;  // pattern position after the last "*"
+  std::size_t starName = 0;                     // name position that "*" has swallowed up to
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = ++p;
+      starName = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == '?' || portable::foldUpper(pattern[p]) == portable::foldUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt;
+      n = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool fits(const std::string& name) { return name.size() < kListingNameSize; }
+
+void copyName(const std::string& name, char (&out)[kListingNameSize]) {
+  name.copy(out, name.size());
+  out[name.size()] = '\0';
+}
+
+}  // namespace
+
+Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
+  if (pattern == nullptr) return nullptr;
+  const std::string_view written(pattern);
+  const std::size_t separator = written.find_last_of("/\\");
+  const std::string_view folder = separator == std::string_view::npos ? std::string_view(".")
+                                  : separator == 0                    ? std::string_view("/")
+                                                                      : written.substr(0, separator);
+  const std::string_view namePattern =
+      separator == std::string_view::npos ? written : written.substr(separator + 1);
+  if (namePattern.empty()) return nullptr;
+
+  const std::string resolvedFolder = portable::resolve(folder);
+  DIR* dir = opendir(resolvedFolder.c_str());
+  if (dir == nullptr) return nullptr;
+  auto* listing = new Listing;
+  while (const dirent* entry = readdir(dir)) {
+    std::string entryName(entry->d_name);
+    if (fits(entryName) && matches(namePattern, entryName)) listing->names.push_back(std::move(entryName));
+  }
+  closedir(dir);
+  if (listing->names.empty()) {
+    delete listing;
+    return nullptr;
+  }
+  std::sort(listing->names.begin(), listing->names.end(),
+            [](const std::string& a, const std::string& b) { return portable::listedBefore(a, b); });
+  copyName(listing->names[0], name);
+  listing->next = 1;
+  return listing;
+}
+
+bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
+  if (listing == nullptr || listing->next >= listing->names.size()) return false;
+  copyName(listing->names[listing->next++], name);
+  return true;
+}
+
+void listClose(Listing* listing) { delete listing; }
+
+}  // namespace kavel::platform

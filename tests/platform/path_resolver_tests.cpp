@@ -1,0 +1,59 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/portable/host.h"
+#include "tests/support/temp_folder.h"
+
+namespace kavel {
+namespace {
+
+using test::TempFolder;
+
+std::string resolved(const std::string& path) {
+  char out[1024];
+  EXPECT_TRUE(portable::resolvePath(path.c_str(), out, sizeof out)) << path;
+  return out;
+}
+
+TEST(PathResolver, MatchesEveryComponentWithoutCaseAndKeepsWhatIsMissing) {
+  TempFolder folder;
+  TempFolder::write("Gauges/TUG/Route1.DAT", "");
+  TempFolder::write("Gauges/Kavel_cfg/Kavel.ini", "");
+  struct Case {
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"gauges\\tug\\route1.dat", "Gauges/TUG/Route1.DAT"},
+      {"gauges/Kavel_cfg/Kavel.ini", "Gauges/Kavel_cfg/Kavel.ini"},
+      {"GAUGES/KAVEL_CFG/new.ini", "Gauges/Kavel_cfg/new.ini"},       // a file about to be made
+      {"gauges/Missing/Sub/route1.dat", "Gauges/Missing/Sub/route1.dat"},  // nothing below a missing folder
+      {"gauges/tug/route1.dat/more", "Gauges/TUG/Route1.DAT/more"},   // a file is no folder
+      {"./gauges/../GAUGES//tug", "./Gauges/../Gauges//TUG"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolved(c.path), c.expected) << c.path;
+  EXPECT_EQ(resolved(folder.path() + "/GAUGES\\tug"), folder.path() + "/Gauges/TUG");
+}
+
+TEST(PathResolver, EntriesDifferingOnlyInCaseResolveToTheFirstInByteOrder) {
+  TempFolder folder;
+  TempFolder::makeFolder("dup");
+  TempFolder::makeFolder("Dup");
+  TempFolder::makeFolder("DUP");
+  EXPECT_EQ(resolved("dup/x"), "DUP/x");
+  EXPECT_EQ(resolved("Dup/x"), "DUP/x");
+}
+
+TEST(PathResolver, RefusesABufferTooSmall) {
+  TempFolder folder;
+  char out[6];
+  EXPECT_TRUE(portable::resolvePath("a\\b\\c", out, sizeof out));
+  EXPECT_STREQ(out, "a/b/c");
+  EXPECT_FALSE(portable::resolvePath("a\\b\\cd", out, sizeof out));
+  EXPECT_FALSE(portable::resolvePath("a", out, 0));
+}
+
+}  // namespace
+}  // namespace kavel
