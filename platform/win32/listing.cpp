@@ -23,6 +23,7 @@ HANDLE findHandle(Listing* listing) { return static_cast<HANDLE>(listing); }
 }  // namespace
 
 Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
+  if (pattern == nullptr) return nullptr;
   WIN32_FIND_DATAA found{};
   const HANDLE handle = FindFirstFileA(pattern, &found);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;

@@ -11,7 +11,9 @@ void profileRead(const char* section, const char* key, const char* defaultText, 
   GetPrivateProfileStringA(section, key, defaultText, buffer, bufferSize, path);
 }
 
+// A null key or text would delete the section or the key; the seam only ever sets a value.
 void profileWrite(const char* section, const char* key, const char* text, const char* path) {
+  if (section == nullptr || key == nullptr || text == nullptr || path == nullptr) return;
   WritePrivateProfileStringA(section, key, text, path);
 }
 

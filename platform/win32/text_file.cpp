@@ -11,16 +11,22 @@ std::FILE* stream(TextFile* file) { return reinterpret_cast<std::FILE*>(file); }
 
 }  // namespace
 
-TextFile* textOpen(const char* path) { return reinterpret_cast<TextFile*>(std::fopen(path, "r")); }
+TextFile* textOpen(const char* path) {
+  return path != nullptr ? reinterpret_cast<TextFile*>(std::fopen(path, "r")) : nullptr;
+}
 
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
+  if (file == nullptr) return EOF;
   return __ms_fscanf(stream(file), "%f %f %i", latitude, longitude, length);
 }
 
 int textScanRow(TextFile* file, float (&row)[6]) {
+  if (file == nullptr) return EOF;
   return __ms_fscanf(stream(file), "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]);
 }
 
-void textClose(TextFile* file) { std::fclose(stream(file)); }
+void textClose(TextFile* file) {
+  if (file != nullptr) std::fclose(stream(file));
+}
 
 }  // namespace kavel::platform
