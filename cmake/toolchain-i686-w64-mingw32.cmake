@@ -8,8 +8,9 @@ set(CMAKE_C_COMPILER ${KAVEL_MINGW_TRIPLET}-gcc-win32)
 set(CMAKE_CXX_COMPILER ${KAVEL_MINGW_TRIPLET}-g++-win32)
 set(CMAKE_RC_COMPILER ${KAVEL_MINGW_TRIPLET}-windres)
 
-# Look for libraries and headers in the cross sysroot only; the host's /usr/include never reaches
-# the cross build (header-only libraries come in through a folder of links, see cmake/cross_headers.cmake).
+# Look for libraries and headers in the cross sysroot only. The host's /usr/include never reaches the
+# cross build (the Windows suite checks): a header-only library of the host would come in through a
+# folder of links to its own headers.
 set(CMAKE_FIND_ROOT_PATH /usr/${KAVEL_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -19,7 +19,9 @@ other's "UIPCMAIN" window.
 
 import argparse
 import difflib
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -81,6 +83,14 @@ def build(args):
     for command in (["cmake", "--preset", "windows"], ["cmake", "--build", "--preset", "windows"]):
         if run(command, cwd=args.source).returncode != 0:
             sys.exit(1)
+    # The host's headers are for the host's compiler: the cross build never searches /usr/include.
+    with open(os.path.join(args.source, "build", "windows", "compile_commands.json")) as commands:
+        host_headers = [entry["file"] for entry in json.load(commands)
+                        if re.search(r"(^|\s)-(I|isystem|idirafter)\s*/usr/include(/|\s|$)", entry["command"])]
+    if host_headers:
+        print("the cross build searches /usr/include for: " + ", ".join(host_headers))
+        sys.exit(1)
+    print("the cross build searches no host headers")
 
 
 def prefix(args):
