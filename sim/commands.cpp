@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "sim/expectations.h"
+#include "sim/file_io.h"
 #include "sim/gauge_table.h"
 #include "sim/module_loader.h"
 #include "sim/scenario_parser.h"
@@ -52,14 +52,6 @@ std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   return module;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return content;
-}
-
 // Gauge names of the panel, clicks and expectations, against the module's table.
 std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) {
   for (const GaugeReference& reference : scenario.gaugeReferences) {
@@ -81,7 +73,7 @@ std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) 
 }  // namespace
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> text = readFile(options.scenario);
+  const std::optional<std::string> text = readWholeFile(options.scenario);
   if (!text) {
     err << "kavelsim: cannot read the scenario " << options.scenario << "\n";
     return kExitBadInput;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "sim/file_io.h"
 #include "sim/host_platform.h"
 #include "sim/numbers.h"
 
@@ -15,18 +13,18 @@ namespace {
 
 constexpr std::size_t kNearestLines = 5;
 constexpr std::size_t kFileLinesShown = 5;
-constexpr int kKindCount = static_cast<int>(EffectKind::Image) + 1;
+constexpr std::size_t kKindCount = static_cast<std::size_t>(EffectKind::Image) + 1;
 
 // The trace's effects, by kind, in trace order (ticks never go down).
 class TraceIndex {
  public:
   explicit TraceIndex(const Trace& trace) : trace_(trace), byKind_(kKindCount) {
     const auto& effects = trace.effects();
-    for (std::size_t i = 0; i < effects.size(); ++i) byKind_[static_cast<int>(effects[i].kind)].push_back(i);
+    for (std::size_t i = 0; i < effects.size(); ++i) byKind_[static_cast<std::size_t>(effects[i].kind)].push_back(i);
   }
 
   const Trace& trace() const { return trace_; }
-  const std::vector<std::size_t>& ofKind(EffectKind kind) const { return byKind_[static_cast<int>(kind)]; }
+  const std::vector<std::size_t>& ofKind(EffectKind kind) const { return byKind_[static_cast<std::size_t>(kind)]; }
 
   // The effects of that kind within the range.
   std::pair<std::vector<std::size_t>::const_iterator, std::vector<std::size_t>::const_iterator> inRange(
@@ -176,12 +174,6 @@ bool checkOrder(const Scenario& scenario, const Expectation& expectation, const 
     return false;
   }
   return true;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> linesOf(const std::string& content) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "module/numeric.h"
+
 namespace kavelsim {
 
 // A scenario number: decimal with optional sign, fraction and exponent ("-2.7", "1e300"), 0x
@@ -29,10 +31,10 @@ std::string formatHexBytes(std::string_view bytes);
 // The reverse of formatHexBytes; an odd length or a non-hex digit fails.
 std::optional<std::string> parseHexBytes(std::string_view text);
 
-// Toward zero, saturating at the 32-bit and 64-bit limits; NaN gives 0. kavelsim's one way from a
-// double to an integer (the module has its own helper; sim/ does not include module logic headers).
-std::int32_t truncateToInt32(double value);
-std::int64_t truncateToInt64(double value);
+// Toward zero, saturating at the 32-bit and 64-bit limits; NaN gives 0: the project's one way from a
+// double to an integer, header-only, so kavelsim uses it without linking the module's logic.
+using kavel::truncateToInt32;
+using kavel::truncateToInt64;
 
 // True when two doubles would print the same: equal bit patterns, or both NaN. A write that is not
 // the same number as the stored value changed it.

@@ -1,5 +1,24 @@
 // Reads a scenario file. Every mistake stops the parse with `file:line: what is wrong`, before
 // anything runs.
+//
+// Set-up, before the first @ line:
+//   clock 2006-06-06T12:40Z | clock 2006-06-06T12:40:30Z | clock now     rate N
+//   panel GAUGE...          without "NAME"...                 ipc on | ipc off
+//   ipc byte|word|double OFFSET = V                           folder "PATH"
+//   file "PATH" <<TAG ... TAG  (or `file "PATH"` alone: an empty file)
+// Timed actions, @T or @A..B:
+//   token ID = V    var "NAME" = V    ramp token ID V0 -> V1    ramp var "NAME" V0 -> V1
+//   click GAUGE X Y    window ID show|hide    ipc byte|word|double OFFSET = V
+// Exactly one `run N`, then expectations:
+//   expect command "TEXT" | wave "PATH" | box "TEXT" | key ID | pause MS | window close ID
+//        | set "NAME" [= V] | ipc write OFFSET "HEX" | ipc read OFFSET SIZE
+//        | image GAUGE ICON IMAGE | click [GAUGE] AREA|none
+//     with, in any order: `value V` (key), `flags F` (wave), `at T` or `in A..B`, `once`, `never`
+//     or `count N`
+//   expect var "NAME" = V [at T | in A..B]
+//   expect file "PATH" contains "TEXT" | line "TEXT" | missing
+//   expect order [at T | in A..B], then effect lines as above (value and flags only), then `end`
+// Paths stay inside the simulator folder: absolute paths, drives and ".." are mistakes.
 #ifndef KAVELSIM_SCENARIO_PARSER_H
 #define KAVELSIM_SCENARIO_PARSER_H
 

@@ -179,7 +179,10 @@ std::string Trace::arguments(const Effect& effect) const {
         case IpcEntry::Read: return "read " + formatOffset(effect.a) + " " + std::to_string(effect.b);
         case IpcEntry::Write: {
           std::string line = "write " + formatOffset(effect.a);
-          if (effect.b != 0) line += " " + formatHexBytes(text(effect));
+          if (effect.b != 0) {
+            line.push_back(' ');
+            line.append(formatHexBytes(text(effect)));
+          }
           return line;
         }
         case IpcEntry::Refused: return "refused " + std::string(text(effect));

@@ -1,7 +1,0 @@
-#include "module/gauges.h"
-
-namespace kavel {
-
-void crewGaugeTick() {}
-
-}  // namespace kavel

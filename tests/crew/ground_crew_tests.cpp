@@ -1,0 +1,163 @@
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "tests/crew/crew_fixture.h"
+
+namespace kavel::test {
+namespace {
+
+class Mechanic : public CrewTest {
+ protected:
+  std::vector<std::pair<double, int>> figureRuns(int calls) {
+    std::vector<std::pair<double, int>> runs;
+    for (int i = 0; i < calls; ++i) {
+      call();
+      const double figure = host.value(var::kMaintenanceMan);
+      if (runs.empty() || runs.back().first != figure) {
+        runs.push_back({figure, 1});
+      } else {
+        ++runs.back().second;
+      }
+    }
+    return runs;
+  }
+};
+
+TEST_F(Mechanic, SignalFromAbsentAppearsFirstThenSignalsThenStands) {
+  groundCrew.state = mechanic::kSignal;
+  call();
+  EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 100)}));
+  call();
+  EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 150)}));
+  EXPECT_EQ(groundCrew.timer, 149);
+  EXPECT_EQ(figureRuns(200), (std::vector<std::pair<double, int>>{{150, 147}, {100, 53}}));
+  EXPECT_EQ(groundCrew.state, mechanic::kStanding);
+}
+
+TEST_F(Mechanic, SignalWalkAndSignalThenWalkTimings) {
+  struct Case {
+    std::int32_t request;
+    std::vector<std::pair<double, int>> runs;
+  };
+  const Case cases[] = {
+      {mechanic::kSignal, {{150, 148}, {100, 452}}},
+      {mechanic::kWalkAway, {{2, 448}, {0, 152}}},
+      {mechanic::kSignalThenWalk, {{150, 148}, {2, 449}, {0, 3}}},
+  };
+  for (const Case& c : cases) {
+    groundCrew = GroundCrewState{};
+    set(var::kMaintenanceMan, 100);
+    groundCrew.state = c.request;
+    EXPECT_EQ(figureRuns(600), c.runs) << c.request;
+    EXPECT_EQ(groundCrew.state, c.request == mechanic::kSignal ? mechanic::kStanding : mechanic::kAbsent);
+  }
+}
+
+TEST_F(Mechanic, RollingAboveOneSendsHimAwayAtOnce) {
+  set(var::kMaintenanceMan, 100);
+  groundCrew.state = mechanic::kSignal;
+  call();
+  token(token::kAirspeed, 1.0);
+  call();
+  EXPECT_EQ(host.value(var::kMaintenanceMan), 150);
+  EXPECT_EQ(groundCrew.state, mechanic::kSignal);
+  token(token::kAirspeed, 1.5);
+  call();
+  EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 0)}));
+  EXPECT_EQ(groundCrew.state, mechanic::kAbsent);
+  call();
+  EXPECT_TRUE(actions().empty());
+}
+
+TEST_F(Mechanic, StandingOnlyReappearsWhenSomethingClearedTheFigure) {
+  set(var::kMaintenanceMan, 100);
+  groundCrew.state = mechanic::kStanding;
+  EXPECT_TRUE(run(10, [](int) {}, true).empty());
+  set(var::kMaintenanceMan, 0);
+  call();
+  EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 100)}));
+}
+
+TEST_F(Mechanic, ARequestWhileAWalkRunsEndsWithTheRunningTimer) {
+  set(var::kMaintenanceMan, 100);
+  groundCrew.state = mechanic::kWalkAway;
+  run(100);
+  groundCrew.state = mechanic::kSignal;  // the figure reads 2: nothing restarts
+  const auto runs = figureRuns(400);
+  EXPECT_EQ(runs, (std::vector<std::pair<double, int>>{{2, 348}, {100, 52}}));
+  EXPECT_EQ(groundCrew.state, mechanic::kStanding);
+}
+
+using EngineStart = CrewTest;
+
+TEST_F(EngineStart, EachEngineCyclesThroughTheThreeCallouts) {
+  atPhase(phase::kEngineStart);
+  set(var::kAI25EngSel, 2);
+  call();
+  EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("gnd_eng2")});
+  EXPECT_EQ(crew.step, 1);
+  EXPECT_EQ(groundCrew.state, mechanic::kSignal);
+  call();
+  EXPECT_TRUE(commands().empty());
+  token(token::kEngine2Speed, 5.5);
+  call();
+  EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("bi_engstart")});
+  token(token::kEngine2Speed, 51);
+  call();
+  EXPECT_TRUE(commands().empty());
+  token(token::kEngine2Speed, 52);
+  call();
+  EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("bi_eng2")});
+  EXPECT_EQ(crew.step, 0);
+  call();  // engine 2 runs: nothing more for it
+  EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(EngineStart, ExactlyFiveIsNeitherAtRestNorTurning) {
+  atPhase(phase::kEngineStart);
+  set(var::kAI25EngSel, 2);
+  token(token::kEngine2Speed, 5.0);
+  call();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(crew.step, 0);
+  EXPECT_EQ(groundCrew.state, mechanic::kAbsent);
+}
+
+TEST_F(EngineStart, AJumpPastBothThresholdsGivesBothCalloutsAndTheExitTest) {
+  atPhase(phase::kEngineStart, 1, 500);
+  set(var::kAI25EngSel, 1);
+  token(token::kEngine1Speed, 3);
+  token(token::kEngine2Speed, 60);
+  token(token::kEngine3Speed, 60);
+  call();
+  EXPECT_TRUE(commands().empty());
+  token(token::kEngine1Speed, 60);
+  call();
+  EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_engstart"), crewRecording("bi_eng1")}));
+  EXPECT_EQ(crew.phase, phase::kAfterStart);  // all three above 44 in the same call
+  EXPECT_EQ(crew.step, kAnnouncementPending);
+  EXPECT_EQ(crew.countdown, 500 + 16838 % 500 - 1);
+}
+
+TEST_F(EngineStart, ExitTestOnlyFromStepZero) {
+  token(token::kEngine1Speed, 45);
+  token(token::kEngine2Speed, 45);
+  token(token::kEngine3Speed, 45);
+  for (const auto& [selector, step, exits] : {std::tuple{0, 1, false}, std::tuple{0, 2, false},
+                                              std::tuple{4, 1, false}, std::tuple{0, 3, false},
+                                              std::tuple{0, 0, true}, std::tuple{2, 0, true}}) {
+    atPhase(phase::kEngineStart, step, 500);
+    set(var::kAI25EngSel, selector);
+    call();
+    EXPECT_TRUE(commands().empty()) << selector << " " << step;
+    EXPECT_EQ(crew.phase, exits ? phase::kAfterStart : phase::kEngineStart) << selector << " " << step;
+  }
+  token(token::kEngine3Speed, 44);
+  atPhase(phase::kEngineStart);
+  call();
+  EXPECT_EQ(crew.phase, phase::kEngineStart);
+}
+
+}  // namespace
+}  // namespace kavel::test
