@@ -81,8 +81,6 @@ const Redirection kRedirections[] = {
     {"GetSystemTime", address(scenarioClock)},
 };
 
-bool redirected = false;
-
 // --- The IPC data module's window --------------------------------------------------------------------
 
 HWND peerWindow = nullptr;
@@ -101,13 +99,11 @@ LRESULT CALLBACK peerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 void installHostPlatform(LoadedModule& module, HostEvents& hostEvents) {
   events = &hostEvents;
   // The slots stay pointed at kavelsim until the module is unloaded; with no events installed the
-  // replacements do the harmless thing.
-  if (redirected) return;
+  // replacements do the harmless thing. Pointing a slot again is harmless too.
   for (const Redirection& redirection : kRedirections) {
     kavel::sim::win32::redirectImport(static_cast<HMODULE>(module.nativeHandle()), redirection.function,
                                       redirection.replacement);
   }
-  redirected = true;
 }
 
 void removeHostPlatform() { events = nullptr; }
