@@ -3,9 +3,13 @@
 //   blanks around the name ignored;
 // - a line whose first non-blank character is ";" is a comment, and so is any line without "=";
 // - any other line is a key line: the key before the first "=", the value after it, blanks (space,
-//   tab, and a carriage return at the line's end) around both ignored;
+//   tab, and a carriage return at the line's end) around both ignored; the value ends before that
+//   carriage return, so that a write into an empty value keeps the line break whole;
+// - a value in matching double or single quotes is read without them, as Windows reads it;
 // - section and key names compare without case; where a name repeats, the first one counts;
-// - lines before the first section belong to no section.
+// - lines before the first section belong to no section;
+// - a UTF-8 byte order mark at the start of the file is not part of the first line (Windows skips it,
+//   and editors on Windows may write one).
 #include "platform/portable/profile_text.h"
 
 #include "platform/portable/ascii_case.h"
@@ -55,16 +59,19 @@ Line readLine(std::string_view text, std::size_t begin) {
   if (equals == std::string_view::npos) return line;
   line.kind = LineKind::Key;
   line.name = text.substr(first, trimBlanks(text, first, equals) - first);
-  line.valueBegin = skipBlanks(text, equals + 1, end);
-  line.valueEnd = trimBlanks(text, line.valueBegin, end);
+  const std::size_t contentEnd = end > equals + 1 && text[end - 1] == '\r' ? end - 1 : end;
+  line.valueBegin = skipBlanks(text, equals + 1, contentEnd);
+  line.valueEnd = trimBlanks(text, line.valueBegin, contentEnd);
   return line;
 }
 
 }  // namespace
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 ProfileEntry findProfileEntry(std::string_view text, std::string_view section, std::string_view key) {
   ProfileEntry entry;
-  std::size_t at = 0;
+  std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (at < text.size() && !entry.sectionFound) {
     const Line line = readLine(text, at);
     at = line.next;
@@ -92,8 +99,8 @@ ProfileEntry findProfileEntry(std::string_view text, std::string_view section, s
 }
 
 std::string_view unquoted(std::string_view value) {
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
-  return value;
+  const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
 std::string_view lineBreakOf(std::string_view text) {

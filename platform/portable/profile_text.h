@@ -21,7 +21,7 @@ struct ProfileEntry {
 // The first section of that name (without case) and, in it, the first key of that name.
 ProfileEntry findProfileEntry(std::string_view text, std::string_view section, std::string_view key);
 
-// The value as a reader sees it: a value in matching double quotes loses them.
+// The value as a reader sees it: a value in matching double or single quotes loses them.
 std::string_view unquoted(std::string_view value);
 
 // "\r\n" when the file's first line ends so, otherwise "\n".

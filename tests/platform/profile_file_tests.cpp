@@ -30,6 +30,8 @@ TEST(ProfileRead, FollowsTheConvention) {
                     "[Panel]\n"
                     "  ARK1_L  =\t375  \n"
                     "Quoted=\"a b\"\n"
+                    "Single='a b'\n"
+                    "Mixed=\"a b'\n"
                     "OneQuote=\"abc\n"
                     "Empty=\n"
                     "Dup=1\n"
@@ -47,6 +49,7 @@ TEST(ProfileRead, FollowsTheConvention) {
   };
   const Case cases[] = {
       {"Panel", "ark1_l", "375"},     {"PANEL", "Quoted", "a b"},      {"Panel", "OneQuote", "\"abc"},
+      {"Panel", "Single", "a b"},     {"Panel", "Mixed", "\"a b'"},
       {"Panel", "Empty", ""},         {"Panel", "dup", "1"},           {"Panel", "NoEquals", "dflt"},
       {"Panel", "Hidden", "dflt"},    {"Panel", "; Hidden", "dflt"},   {"Panel", "Later", "dflt"},
       {"System", "TIME", "2006060612"}, {"Panel", "Missing", "dflt"},  {"Other", "ARK1_L", "dflt"},
@@ -103,6 +106,12 @@ TEST(ProfileWrite, ChangesOnlyWhatItMustKeepingEveryOtherByte) {
       {"new section after a last line without a line break", "; only", "3D", "Crew", "1", "; only\n[3D]\nCrew=1\n"},
       {"CRLF file keeps its line breaks", "[Panel]\r\nA = 1\r\n\r\n", "Panel", "A", "3",
        "[Panel]\r\nA = 3\r\n\r\n"},
+      {"empty value of a CRLF file filled before its line break", "[Panel]\r\nE=\r\nF=  \r\n", "Panel", "E", "5",
+       "[Panel]\r\nE=5\r\nF=  \r\n"},
+      {"blank value of a CRLF file filled before its line break", "[Panel]\r\nF=  \r\n", "Panel", "F", "5",
+       "[Panel]\r\nF=  5\r\n"},
+      {"a byte order mark is skipped and kept", "\xEF\xBB\xBF[3D]\nCrew=0\n", "3D", "Crew", "1",
+       "\xEF\xBB\xBF[3D]\nCrew=1\n"},
       {"CRLF file gets CRLF lines", "[Panel]\r\nA=1\r\n", "Panel", "B", "2", "[Panel]\r\nA=1\r\nB=2\r\n"},
       {"only the first of repeated keys and sections", "[P]\nK=1\nk=2\n[p]\nK=3\n", "P", "K", "9",
        "[P]\nK=9\nk=2\n[p]\nK=3\n"},

@@ -1,0 +1,13 @@
+// The Windows API as the platform files use it: the lean header, without the min/max macros.
+#ifndef KAVEL_PLATFORM_WIN32_WIN32_H
+#define KAVEL_PLATFORM_WIN32_WIN32_H
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#endif
