@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "module/catalogue.h"
 #include "module/linkage.h"
 #include "tests/support/fake_host.h"
 
@@ -165,6 +166,20 @@ TEST(Linkage, ElementListRoutinesForwardTheRootAndPassValuesThrough) {
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(stages[i].text, order[i]);
     EXPECT_EQ(stages[1].id, 0xDEADBEEFu);
     EXPECT_EQ(stages[4].id, 7u);
+  }
+}
+
+TEST(Linkage, GaugeCallbacksRunTheirLogicForAnyServiceId) {
+  test::FakeHost host;
+  host.createPanelVariables();
+  host.create(var::kSPU2Sel, 2.0);  // the stewardess answers calls, and clears them, at this position
+  for (const std::int32_t service : {0, 1, 13, -1, 0x7FFFFFFF}) {
+    SCOPED_TRACE(service);
+    host.clearEffects();
+    gauge("Crew").callback(nullptr, service, 0xFFFFFFFFu);
+    EXPECT_EQ(host.writesOf(var::kBiKkp), 1) << "the crew reads and clears its button on every call";
+    gauge("Stewardess").callback(nullptr, service, 0xFFFFFFFFu);
+    EXPECT_EQ(host.writesOf(var::kStewardessCall), 1) << "the stewardess clears the call on every call";
   }
 }
 
