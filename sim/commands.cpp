@@ -137,17 +137,28 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::vector<VarOutcome> varOutcomes;
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
-    simulation.run();
+    if (!simulation.run()) {
+      err << "kavelsim: cannot make the IPC data module's window\n";
+      leave();
+      removeSimRoot(*root);
+      return kExitBadInput;
+    }
     varOutcomes = simulation.varOutcomes();
   }
   module.reset();  // unload: file expectations see what the module left behind
 
+  bool traceWritten = true;
   if (traceOut != nullptr) {
     trace.write(*traceOut, options.traceFormat, options.allWrites);
     traceOut->flush();
+    traceWritten = static_cast<bool>(*traceOut);
   }
   const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, err);
   leave();
+  if (!traceWritten) {
+    err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
+    return kExitBadInput;
+  }
 
   const std::size_t total = scenario.expectations.size();
   if (failed > 0) {

@@ -52,6 +52,13 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return lines;
 }
 
+// Editors on Windows often start a UTF-8 file with a byte order mark.
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 std::string_view withoutFinalCr(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
@@ -346,7 +353,9 @@ Modifiers parseModifiers(Reader& reader, EffectPattern* pattern, const std::stri
 
 class Parser {
  public:
-  Parser(std::string_view text, std::string path) : lines_(splitLines(text)) { scenario_.path = std::move(path); }
+  Parser(std::string_view text, std::string path) : lines_(splitLines(withoutByteOrderMark(text))) {
+    scenario_.path = std::move(path);
+  }
 
   Scenario parse() {
     while (index_ < lines_.size()) {
@@ -358,7 +367,7 @@ class Parser {
       Reader reader(std::move(words), lineNumber);
       line(reader, raw);
     }
-    if (runLine_ == 0) fail(static_cast<int>(lines_.size()), "no run line");
+    if (runLine_ == 0) fail(std::max(1, static_cast<int>(lines_.size())), "no run line");
     checkAfterParse();
     return std::move(scenario_);
   }

@@ -67,10 +67,13 @@ Simulation::~Simulation() {
   table_.panelServicesEntry->table = nullptr;
 }
 
-void Simulation::run() {
+bool Simulation::run() {
   table_.panelServicesEntry->table = host_.services();
   installHostPlatform(module_, *this);
-  if (peer_) openPeerWindow(*peer_);
+  if (peer_ && !openPeerWindow(*peer_)) {
+    removeHostPlatform();
+    return false;
+  }
 
   trace_.setTick(0);
   trace_.setSource(Trace::kStartSource);
@@ -81,6 +84,7 @@ void Simulation::run() {
 
   closePeerWindow();
   removeHostPlatform();
+  return true;
 }
 
 void Simulation::enter(std::size_t instance) {

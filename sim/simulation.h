@@ -48,7 +48,8 @@ class Simulation final : public HostEvents {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
-  void run();
+  // False when the run could not start: the IPC data module's window could not be made.
+  bool run();
 
   const PanelHost& host() const { return host_; }
   const std::vector<PlacedGauge>& placed() const { return placed_; }
