@@ -32,6 +32,8 @@ constexpr benchmark::IterationCount kTicksPerRun = 200000;
 constexpr benchmark::IterationCount kBatchRoundsPerRun = 100;
 constexpr int kSettlingTicks = 16;
 constexpr double kOn = 1.0;
+constexpr double kClimbHeight = 3000.0;
+constexpr double kClimbSpeed = 250.0;
 constexpr char kStateFileFolder[] = "gauges/Kavel_cfg";
 
 class RecordingEvents final : public kavelsim::HostEvents {
@@ -62,14 +64,14 @@ class Panel {
     table_->panelServicesEntry->table = host_.services();
     kavelsim::installHostPlatform(*module_, events_);
 
+    trace_.setSource(kavelsim::Trace::kStartSource);
+    if (table_->linkage->moduleStart != nullptr) table_->linkage->moduleStart();
+    // After the start hook, which loads the crew switches from the (missing) state file.
     host_.setFromPanel(var::kVirtCrewBI, kOn);
     host_.setFromPanel(var::kVirtCrew2P, kOn);
     host_.setToken(token::kMainPower, kOn);
-    host_.setToken(token::kHeight, 3000.0);
-    host_.setToken(token::kAirspeed, 250.0);
-
-    trace_.setSource(kavelsim::Trace::kStartSource);
-    if (table_->linkage->moduleStart != nullptr) table_->linkage->moduleStart();
+    host_.setToken(token::kHeight, kClimbHeight);
+    host_.setToken(token::kAirspeed, kClimbSpeed);
     for (std::size_t i = 0; i < gaugeCount(); ++i) {
       const GaugeHeader& header = *table_->gauges[i].header;
       enter(i);
