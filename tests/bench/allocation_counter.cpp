@@ -80,7 +80,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return kavel::bench::allocateAligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return kavel::bench::allocateAligned(size, alignment);
+}
 void* operator new[](std::size_t size, std::align_val_t alignment) {
   return kavel::bench::allocateAligned(size, alignment);
 }

@@ -13,7 +13,9 @@ inline constexpr int kCallsPerBatch = 1024;
 struct BatchTotal {
   std::chrono::nanoseconds time{};
   std::uint64_t calls = 0;
-  double nanosecondsPerCall() const { return calls == 0 ? 0.0 : static_cast<double>(time.count()) / static_cast<double>(calls); }
+  double nanosecondsPerCall() const {
+    return calls == 0 ? 0.0 : static_cast<double>(time.count()) / static_cast<double>(calls);
+  }
 };
 
 template <typename Call>

@@ -32,11 +32,16 @@ constexpr std::size_t kKeyCount = std::size(kKeys);
 constexpr std::size_t kValueCount = std::size(kValues);
 constexpr std::size_t kParameterBytes = 5;
 constexpr std::size_t kLargestSmallBuffer = 16;
-constexpr char kPath[] = "Fuzz.ini";
+constexpr char kFileName[] = "Fuzz.ini";
 constexpr char kDefault[] = "dflt";
 // Longer inputs are skipped, so that a buffer of twice that holds any value the file can give.
 constexpr std::size_t kLongestInput = 4096;
 constexpr std::size_t kWholeValueBuffer = 2 * kLongestInput;
+
+const char* profilePath() {
+  static const std::string path = kavel::fuzz::scratchFile(kFileName);
+  return path.c_str();
+}
 
 // What a reader must get for [section] key: the unquoted value, or the default.
 std::string expectedValue(std::string_view file, const char* section, const char* key) {
@@ -52,7 +57,7 @@ std::string expectedValue(std::string_view file, const char* section, const char
 void checkRead(const char* section, const char* key, std::string_view expected, std::size_t size) {
   const auto buffer = std::make_unique<char[]>(size);
   std::memset(buffer.get(), 0x7F, size);
-  kavel::platform::profileRead(section, key, kDefault, buffer.get(), static_cast<std::uint32_t>(size), kPath);
+  kavel::platform::profileRead(section, key, kDefault, buffer.get(), static_cast<std::uint32_t>(size), profilePath());
   if (size == 0) return;
   const std::size_t kept = std::min(expected.size(), size - 1);
   require(buffer[kept] == '\0', "a read is terminated right after what it kept");
@@ -61,7 +66,7 @@ void checkRead(const char* section, const char* key, std::string_view expected, 
 
 std::string readWhole(const char* section, const char* key) {
   const auto buffer = std::make_unique<char[]>(kWholeValueBuffer);
-  kavel::platform::profileRead(section, key, kDefault, buffer.get(), kWholeValueBuffer, kPath);
+  kavel::platform::profileRead(section, key, kDefault, buffer.get(), kWholeValueBuffer, profilePath());
   return std::string(buffer.get());
 }
 
@@ -82,7 +87,7 @@ Change changeOf(std::string_view file, const char* section, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kavel::fuzz::enterScratchFolder();
+  kavel::fuzz::makeScratchFolder();
   return 0;
 }
 
@@ -95,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* otherSection = kSections[data[4] % kSectionCount];
   const char* otherKey = kKeys[(data[4] / kSectionCount) % kKeyCount];
   const std::string before(reinterpret_cast<const char*>(data) + kParameterBytes, size - kParameterBytes);
-  kavel::fuzz::writeScratchFile(kPath, before);
+  kavel::fuzz::writeScratchFile(profilePath(), before);
 
   // Reads through small buffers.
   const std::string expected = expectedValue(before, section, key);
@@ -107,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A write keeps every byte outside what it changes.
   const Change change = changeOf(before, section, key);
-  kavel::platform::profileWrite(section, key, value, kPath);
-  const std::string after = kavel::fuzz::readScratchFile(kPath);
+  kavel::platform::profileWrite(section, key, value, profilePath());
+  const std::string after = kavel::fuzz::readScratchFile(profilePath());
   const std::size_t keptTail = before.size() - change.to;
   require(after.size() >= change.from + keptTail, "a write keeps the bytes around its change");
   require(std::string_view(after).substr(0, change.from) == std::string_view(before).substr(0, change.from),

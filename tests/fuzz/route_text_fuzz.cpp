@@ -2,6 +2,7 @@
 // rows of six numbers until one does not scan whole, as the tug reads them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -10,22 +11,24 @@
 
 namespace {
 
-// As the tug names them; the case-insensitive resolver finds the file written in lower case.
-constexpr char kWrittenPath[] = "route.dat";
-constexpr char kReadPath[] = "ROUTE.DAT";
+// Written in lower case, opened in upper case: the case-insensitive resolver finds it.
+constexpr char kWrittenName[] = "route.dat";
+constexpr char kOpenedName[] = "ROUTE.DAT";
 constexpr int kRowFields = 6;
 constexpr int kAnchorFields = 3;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kavel::fuzz::enterScratchFolder();
+  kavel::fuzz::makeScratchFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  kavel::fuzz::writeScratchFile(kWrittenPath, std::string_view(reinterpret_cast<const char*>(data), size));
-  kavel::platform::TextFile* file = kavel::platform::textOpen(kReadPath);
+  static const std::string written = kavel::fuzz::scratchFile(kWrittenName);
+  static const std::string opened = kavel::fuzz::scratchFile(kOpenedName);
+  kavel::fuzz::writeScratchFile(written, std::string_view(reinterpret_cast<const char*>(data), size));
+  kavel::platform::TextFile* file = kavel::platform::textOpen(opened.c_str());
   kavel::fuzz::require(file != nullptr, "the route file opens");
 
   float latitude = 0.0f;

@@ -62,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const kavelsim::Action& action : scenario.actions) {
     require(action.ticks.first <= action.ticks.last && action.ticks.last < scenario.runTicks,
             "an action lies inside the run");
-    if (action.kind == kavelsim::Action::Kind::Ipc) require(insideMemory(action.preset), "an IPC action lies inside the memory");
+    if (action.kind == kavelsim::Action::Kind::Ipc)
+      require(insideMemory(action.preset), "an IPC action lies inside the memory");
   }
-  for (const kavelsim::IpcPreset& preset : scenario.ipcPresets) require(insideMemory(preset), "an IPC preset lies inside the memory");
+  for (const kavelsim::IpcPreset& preset : scenario.ipcPresets)
+    require(insideMemory(preset), "an IPC preset lies inside the memory");
   return 0;
 }

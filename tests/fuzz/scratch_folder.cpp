@@ -31,21 +31,22 @@ std::filesystem::path scratchParent() {
 
 }  // namespace
 
-void enterScratchFolder() {
-  std::string pattern = (scratchParent() / "kavel-fuzz-XXXXXX").string();
+void makeScratchFolder() {
+  std::string pattern = (std::filesystem::absolute(scratchParent()) / "kavel-fuzz-XXXXXX").string();
   require(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
   scratchPath() = pattern;
   std::atexit(removeScratchFolder);
-  std::filesystem::current_path(pattern);
 }
 
-void writeScratchFile(const char* path, std::string_view bytes) {
+std::string scratchFile(const char* name) { return scratchPath() + "/" + name; }
+
+void writeScratchFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   require(out.good(), "the scratch file can be written");
 }
 
-std::string readScratchFile(const char* path) {
+std::string readScratchFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -1,7 +1,7 @@
-// A folder of its own for a fuzz target that goes through files: made once, entered as the current
-// directory (the simulator's main folder, as the platform's relative paths expect), removed at exit.
-// It lies in memory (/dev/shm) where the system has that, since every profile write flushes the
-// file to disk.
+// A folder of its own for a fuzz target that goes through files: made once, removed at exit. The
+// target names its files by their full paths there; it never changes the current directory, where
+// libFuzzer keeps the corpus and artifact paths it was given. The folder lies in memory (/dev/shm)
+// where the system has that, since every profile write flushes the file to disk.
 #ifndef KAVEL_TESTS_FUZZ_SCRATCH_FOLDER_H
 #define KAVEL_TESTS_FUZZ_SCRATCH_FOLDER_H
 
@@ -10,12 +10,14 @@
 
 namespace kavel::fuzz {
 
-void enterScratchFolder();
+void makeScratchFolder();
+// The full path of that name in the scratch folder.
+std::string scratchFile(const char* name);
 
-// Replaces the file (relative to the scratch folder) with exactly these bytes.
-void writeScratchFile(const char* path, std::string_view bytes);
+// Replaces the file with exactly these bytes.
+void writeScratchFile(const std::string& path, std::string_view bytes);
 // The file's bytes, or empty when it is missing.
-std::string readScratchFile(const char* path);
+std::string readScratchFile(const std::string& path);
 
 }  // namespace kavel::fuzz
 
