@@ -357,16 +357,21 @@ class Parser {
     scenario_.path = std::move(path);
   }
 
-  Scenario parse() {
+  // The words of the next line that has any (blank and comment lines are passed over); the line
+  // itself, without a final CR, stays in lastLine_. Empty at the end of the file.
+  std::optional<Reader> nextWords() {
     while (index_ < lines_.size()) {
       const int lineNumber = static_cast<int>(index_) + 1;
-      const std::string_view raw = withoutFinalCr(lines_[index_]);
+      lastLine_ = withoutFinalCr(lines_[index_]);
       ++index_;
-      auto words = splitWords(raw, lineNumber);
-      if (words.empty()) continue;
-      Reader reader(std::move(words), lineNumber);
-      line(reader, raw);
+      auto words = splitWords(lastLine_, lineNumber);
+      if (!words.empty()) return Reader(std::move(words), lineNumber);
     }
+    return std::nullopt;
+  }
+
+  Scenario parse() {
+    while (std::optional<Reader> reader = nextWords()) line(*reader, lastLine_);
     if (runLine_ == 0) fail(std::max(1, static_cast<int>(lines_.size())), "no run line");
     checkAfterParse();
     return std::move(scenario_);
@@ -596,13 +601,10 @@ class Parser {
   }
 
   void orderItems(Expectation& expectation) {
-    while (index_ < lines_.size()) {
-      const int lineNumber = static_cast<int>(index_) + 1;
-      const std::string_view raw = withoutFinalCr(lines_[index_]);
-      ++index_;
-      auto words = splitWords(raw, lineNumber);
-      if (words.empty()) continue;
-      Reader reader(std::move(words), lineNumber);
+    while (std::optional<Reader> next = nextWords()) {
+      Reader& reader = *next;
+      const int lineNumber = reader.line();
+      const std::string_view raw = lastLine_;
       const std::string kind = reader.bare("an effect or end");
       if (kind == "end") {
         reader.end();
@@ -641,6 +643,7 @@ class Parser {
 
   std::vector<std::string_view> lines_;
   std::size_t index_ = 0;
+  std::string_view lastLine_;
   Phase phase_ = Phase::Setup;
   Scenario scenario_;
   int runLine_ = 0;
