@@ -57,7 +57,7 @@ void copilotPreparation() {
 
 void engineerAfterStart(std::int32_t c) {
   const double spoilers = refreshToken(crewTokens.spoilers);
-  const std::int32_t s = truncateToInt32(refreshToken(crewTokens.groundSpeedSign));
+  const std::int32_t s = truncateToInt32(refreshToken(crewTokens.verticalSpeedSign));
   if (c == 415) {
     writeVariable(var::kSP50, kOn);
     sendKeyEvent(crewkey::kNavigationPower);
@@ -74,7 +74,7 @@ void copilotAfterStart(std::int32_t c) {
   const double combustion1 = refreshToken(crewTokens.engineCombustion[0]);
   const double combustion2 = refreshToken(crewTokens.engineCombustion[1]);
   const double combustion3 = refreshToken(crewTokens.engineCombustion[2]);
-  const std::int32_t s = truncateToInt32(refreshToken(crewTokens.groundSpeedSign));
+  const std::int32_t s = truncateToInt32(refreshToken(crewTokens.verticalSpeedSign));
   if (combustion1 == 0.0 && c == 420) keyAndFollow(crewkey::kEngineSwitch[0]);
   if (combustion2 == 0.0 && c == 440) keyAndFollow(crewkey::kEngineSwitch[1]);
   if (combustion3 == 0.0 && c == 470) keyAndFollow(crewkey::kEngineSwitch[2]);

@@ -18,7 +18,7 @@ struct CrewTokens {
   TokenVariable parkingBrake{token::kParkingBrake, 0, 0.0};
   TokenVariable flapsHandle{token::kFlapsHandle, 0, 0.0};
   TokenVariable gearPosition{token::kGearPosition, 0, 0.0};
-  TokenVariable groundSpeedSign{token::kVerticalSpeedSign, 0, 0.0};
+  TokenVariable verticalSpeedSign{token::kVerticalSpeedSign, 0, 0.0};
   TokenVariable spoilers{token::kSpoilers, 0, 0.0};
   TokenVariable airspeed{token::kAirspeed, 0, 0.0};
   TokenVariable engineFailed[3]{{token::kEngine1Failed, 0, 0.0},
