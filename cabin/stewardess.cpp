@@ -4,7 +4,7 @@
 #include "cabin/recordings.h"
 #include "cabin/stewardess_state.h"
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/panel.h"
 #include "module/random.h"
 #include "module/sound.h"

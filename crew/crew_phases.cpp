@@ -6,12 +6,12 @@
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
 #include "crew/ground_crew.h"
-#include "crew/ground_crew_state.h"
+#include "module/ground_crew_state.h"
 #include "crew/single_precision.h"
 #include "crew/takeoff_callouts.h"
 #include "crew/warning_callouts.h"
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/numeric.h"
 #include "module/panel.h"
 #include "module/random.h"
@@ -173,7 +173,7 @@ bool preparationBlock(bool prompt) {
   runCrewActions(actions::kPreparation);
   if (!gateOpen()) return false;
   const bool coverOpen = readVariableInt(var::kEngstartCover) == kSwitchOn;
-  if (coverOpen && groundCrew.state == mechanic::kAbsent) groundCrew.state = mechanic::kStanding;
+  if (coverOpen && groundCrewState().state == mechanic::kAbsent) groundCrewState().state = mechanic::kStanding;
   if (coverOpen || prompt) advance(phase::kApuStart, kDelay200To499);
   return true;
 }
@@ -406,7 +406,7 @@ void announce() {
     if (row.cardSpacing != kUnchanged) crew.cardSpacing = row.cardSpacing;
     if (row.nextPhase != kUnchanged) crew.phase = row.nextPhase;
     crew.step = 0;
-    if (row.mechanic != kUnchanged) groundCrew.state = row.mechanic;
+    if (row.mechanic != kUnchanged) groundCrewState().state = row.mechanic;
     return;
   }
 }
@@ -426,7 +426,7 @@ void countdownAndAnnouncements(bool prompt) {
 void crewGaugeTick() {
   crew.engineerEnabled = readVariableInt(var::kVirtCrewBI);
   crew.copilotEnabled = readVariableInt(var::kVirtCrew2P);
-  if (groundCrew.state > 0) updateGroundCrew();
+  if (groundCrewState().state > 0) updateGroundCrew();
   bool prompt = readVariableInt(var::kBiKkp) == 1;
   writeVariable(var::kBiKkp, 0.0);
   joinFlightInProgress(prompt);

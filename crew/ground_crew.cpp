@@ -4,14 +4,12 @@
 
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
-#include "crew/ground_crew_state.h"
+#include "module/ground_crew_state.h"
 #include "module/catalogue.h"
 #include "module/panel.h"
 #include "module/sound.h"
 
 namespace kavel {
-
-GroundCrewState groundCrew;
 
 namespace {
 
@@ -56,35 +54,35 @@ void updateGroundCrew() {
   if (figure == kFigureAbsent) showFigure(kFigureStanding);
 
   if (figure == kFigureStanding) {
-    if (groundCrew.state == mechanic::kSignal || groundCrew.state == mechanic::kSignalThenWalk) {
+    if (groundCrewState().state == mechanic::kSignal || groundCrewState().state == mechanic::kSignalThenWalk) {
       showFigure(kFigureSignalling);
-      groundCrew.timer = kSignalCalls;
-    } else if (groundCrew.state == mechanic::kWalkAway) {
+      groundCrewState().timer = kSignalCalls;
+    } else if (groundCrewState().state == mechanic::kWalkAway) {
       showFigure(kFigureWalking);
-      groundCrew.timer = kWalkCalls;
+      groundCrewState().timer = kWalkCalls;
     }
   }
 
-  if (groundCrew.timer > 0) --groundCrew.timer;
+  if (groundCrewState().timer > 0) --groundCrewState().timer;
 
-  if (groundCrew.timer == kTimerEnds) {
-    if (groundCrew.state == mechanic::kSignal) {
+  if (groundCrewState().timer == kTimerEnds) {
+    if (groundCrewState().state == mechanic::kSignal) {
       showFigure(kFigureStanding);
-      groundCrew.state = mechanic::kStanding;
-    } else if (groundCrew.state == mechanic::kWalkAway) {
+      groundCrewState().state = mechanic::kStanding;
+    } else if (groundCrewState().state == mechanic::kWalkAway) {
       showFigure(kFigureAbsent);
-      groundCrew.state = mechanic::kAbsent;
-    } else if (groundCrew.state == mechanic::kSignalThenWalk) {
+      groundCrewState().state = mechanic::kAbsent;
+    } else if (groundCrewState().state == mechanic::kSignalThenWalk) {
       // The walk follows at once, without a decrement of its own in this call.
       showFigure(kFigureWalking);
-      groundCrew.timer = kWalkCalls;
-      groundCrew.state = mechanic::kWalkAway;
+      groundCrewState().timer = kWalkCalls;
+      groundCrewState().state = mechanic::kWalkAway;
     }
   }
 
   if (refreshToken(crewTokens.airspeed) > kRollingAbove) {
     showFigure(kFigureAbsent);
-    groundCrew.state = mechanic::kAbsent;
+    groundCrewState().state = mechanic::kAbsent;
   }
 }
 
@@ -101,7 +99,7 @@ bool engineStartCallouts() {
     if (!(valid && speed < kStartingAbove)) return true;
     playCommand(kMechanicEngineRecording[index]);
     crew.step = kStartRequested;
-    groundCrew.state = mechanic::kSignal;
+    groundCrewState().state = mechanic::kSignal;
   }
   if (crew.step == kStartRequested) {
     if (!(valid && speed > kStartingAbove)) return false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/panel.h"
 #include "resources/resource_ids.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/numeric.h"
 #include "module/panel.h"
 #include "persistence/hour_stamp.h"

@@ -6,7 +6,7 @@
 
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
-#include "crew/ground_crew_state.h"
+#include "module/ground_crew_state.h"
 #include "module/catalogue.h"
 #include "module/linkage.h"
 #include "module/random.h"
@@ -22,7 +22,7 @@ constexpr double kEnginesRunning = 90.0;
 
 BenchCockpit::BenchCockpit() {
   crew = CrewState{};
-  groundCrew = GroundCrewState{};
+  groundCrewState() = GroundCrewState{};
   crewTokens = CrewTokens{};
   resetRandomSequenceForTests();
   test::TempFolder::makeFolder(kStateFileFolder);

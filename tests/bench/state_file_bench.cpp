@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "tests/bench/bench_cockpit.h"
 
 namespace kavel::bench {

@@ -8,7 +8,7 @@
 #include "cabin/recordings.h"
 #include "cabin/stewardess_state.h"
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/random.h"
 #include "tests/support/fake_host.h"
 

@@ -12,9 +12,9 @@
 #include "crew/crew_actions.h"
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
-#include "crew/ground_crew_state.h"
+#include "module/ground_crew_state.h"
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/random.h"
 #include "tests/support/fake_host.h"
 
@@ -34,7 +34,7 @@ class CrewTest : public ::testing::Test {
     host.createPanelVariables();
     for (const NamedVariableInfo& info : kCreatedVariables) host.create(info.name);
     crew = CrewState{};
-    groundCrew = GroundCrewState{};
+    groundCrewState() = GroundCrewState{};
     crewTokens = CrewTokens{};
     resetRandomSequenceForTests();
   }

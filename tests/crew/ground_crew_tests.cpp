@@ -25,14 +25,14 @@ class Mechanic : public CrewTest {
 };
 
 TEST_F(Mechanic, SignalFromAbsentAppearsFirstThenSignalsThenStands) {
-  groundCrew.state = mechanic::kSignal;
+  groundCrewState().state = mechanic::kSignal;
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 100)}));
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 150)}));
-  EXPECT_EQ(groundCrew.timer, 149);
+  EXPECT_EQ(groundCrewState().timer, 149);
   EXPECT_EQ(figureRuns(200), (std::vector<std::pair<double, int>>{{150, 147}, {100, 53}}));
-  EXPECT_EQ(groundCrew.state, mechanic::kStanding);
+  EXPECT_EQ(groundCrewState().state, mechanic::kStanding);
 }
 
 TEST_F(Mechanic, SignalWalkAndSignalThenWalkTimings) {
@@ -46,33 +46,33 @@ TEST_F(Mechanic, SignalWalkAndSignalThenWalkTimings) {
       {mechanic::kSignalThenWalk, {{150, 148}, {2, 449}, {0, 3}}},
   };
   for (const Case& c : cases) {
-    groundCrew = GroundCrewState{};
+    groundCrewState() = GroundCrewState{};
     set(var::kMaintenanceMan, 100);
-    groundCrew.state = c.request;
+    groundCrewState().state = c.request;
     EXPECT_EQ(figureRuns(600), c.runs) << c.request;
-    EXPECT_EQ(groundCrew.state, c.request == mechanic::kSignal ? mechanic::kStanding : mechanic::kAbsent);
+    EXPECT_EQ(groundCrewState().state, c.request == mechanic::kSignal ? mechanic::kStanding : mechanic::kAbsent);
   }
 }
 
 TEST_F(Mechanic, RollingAboveOneSendsHimAwayAtOnce) {
   set(var::kMaintenanceMan, 100);
-  groundCrew.state = mechanic::kSignal;
+  groundCrewState().state = mechanic::kSignal;
   call();
   token(token::kAirspeed, 1.0);
   call();
   EXPECT_EQ(host.value(var::kMaintenanceMan), 150);
-  EXPECT_EQ(groundCrew.state, mechanic::kSignal);
+  EXPECT_EQ(groundCrewState().state, mechanic::kSignal);
   token(token::kAirspeed, 1.5);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kMaintenanceMan, 0)}));
-  EXPECT_EQ(groundCrew.state, mechanic::kAbsent);
+  EXPECT_EQ(groundCrewState().state, mechanic::kAbsent);
   call();
   EXPECT_TRUE(actions().empty());
 }
 
 TEST_F(Mechanic, StandingOnlyReappearsWhenSomethingClearedTheFigure) {
   set(var::kMaintenanceMan, 100);
-  groundCrew.state = mechanic::kStanding;
+  groundCrewState().state = mechanic::kStanding;
   EXPECT_TRUE(run(10, [](int) {}, true).empty());
   set(var::kMaintenanceMan, 0);
   call();
@@ -81,12 +81,12 @@ TEST_F(Mechanic, StandingOnlyReappearsWhenSomethingClearedTheFigure) {
 
 TEST_F(Mechanic, ARequestWhileAWalkRunsEndsWithTheRunningTimer) {
   set(var::kMaintenanceMan, 100);
-  groundCrew.state = mechanic::kWalkAway;
+  groundCrewState().state = mechanic::kWalkAway;
   run(100);
-  groundCrew.state = mechanic::kSignal;  // the figure reads 2: nothing restarts
+  groundCrewState().state = mechanic::kSignal;  // the figure reads 2: nothing restarts
   const auto runs = figureRuns(400);
   EXPECT_EQ(runs, (std::vector<std::pair<double, int>>{{2, 348}, {100, 52}}));
-  EXPECT_EQ(groundCrew.state, mechanic::kStanding);
+  EXPECT_EQ(groundCrewState().state, mechanic::kStanding);
 }
 
 using EngineStart = CrewTest;
@@ -97,7 +97,7 @@ TEST_F(EngineStart, EachEngineCyclesThroughTheThreeCallouts) {
   call();
   EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("gnd_eng2")});
   EXPECT_EQ(crew.step, 1);
-  EXPECT_EQ(groundCrew.state, mechanic::kSignal);
+  EXPECT_EQ(groundCrewState().state, mechanic::kSignal);
   call();
   EXPECT_TRUE(commands().empty());
   token(token::kEngine2Speed, 5.5);
@@ -121,7 +121,7 @@ TEST_F(EngineStart, ExactlyFiveIsNeitherAtRestNorTurning) {
   call();
   EXPECT_TRUE(commands().empty());
   EXPECT_EQ(crew.step, 0);
-  EXPECT_EQ(groundCrew.state, mechanic::kAbsent);
+  EXPECT_EQ(groundCrewState().state, mechanic::kAbsent);
 }
 
 TEST_F(EngineStart, AJumpPastBothThresholdsGivesBothCalloutsAndTheExitTest) {

@@ -105,12 +105,12 @@ TEST_F(PhaseMachine, AnnouncementTable) {
   for (const Row& row : rows) {
     atPhase(row.phase, kAnnouncementPending, 1);
     crew.cardSpacing = 0;
-    groundCrew = GroundCrewState{};
+    groundCrewState() = GroundCrewState{};
     call();
     EXPECT_EQ(commands(), std::vector<std::string>{crewRecording(row.recording)}) << row.phase;
     EXPECT_EQ(crew.step, 0) << row.phase;
     EXPECT_EQ(crew.cardSpacing, row.cardSpacing) << row.phase;
-    EXPECT_EQ(groundCrew.state, row.mechanic) << row.phase;
+    EXPECT_EQ(groundCrewState().state, row.mechanic) << row.phase;
     EXPECT_EQ(crew.phase, row.phaseAfter) << row.phase;
   }
   // Airborne and high enough for the landing phases to stay silent; on the ground for the others.
@@ -281,14 +281,14 @@ TEST_F(PhaseMachine, PreparationCallsTheMechanicWhenTheCoverOpens) {
   set(var::kEngstartCover, 1);
   call();
   EXPECT_EQ(crew.phase, phase::kApuStart);
-  EXPECT_EQ(groundCrew.state, mechanic::kStanding);
+  EXPECT_EQ(groundCrewState().state, mechanic::kStanding);
   EXPECT_EQ(crew.countdown, 200 + 16838 % 300 - 1);
 
   // A mechanic already busy is not called again.
   atPhase(phase::kPreparation);
-  groundCrew.state = mechanic::kSignalThenWalk;
+  groundCrewState().state = mechanic::kSignalThenWalk;
   call();
-  EXPECT_EQ(groundCrew.state, mechanic::kSignalThenWalk);
+  EXPECT_EQ(groundCrewState().state, mechanic::kSignalThenWalk);
 }
 
 TEST_F(PhaseMachine, BeforeTakeoffPromptCountsOnlyWithAllEnginesRunning) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "persistence/state_text.h"
 #include "tests/persistence/state_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "tests/persistence/state_fixture.h"
 
 namespace kavel {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "module/catalogue.h"
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 #include "module/random.h"
 #include "persistence/hour_stamp.h"
 #include "tests/persistence/state_fixture.h"

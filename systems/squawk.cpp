@@ -1,4 +1,4 @@
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 
 namespace kavel {
 

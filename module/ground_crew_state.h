@@ -1,7 +1,7 @@
 // The ground mechanic's request, shared by the crew and the pushback tug: either sets `state` to
 // make the mechanic appear, signal or walk away, and the crew's ground-crew update acts on it.
-#ifndef KAVEL_CREW_GROUND_CREW_STATE_H
-#define KAVEL_CREW_GROUND_CREW_STATE_H
+#ifndef KAVEL_MODULE_GROUND_CREW_STATE_H
+#define KAVEL_MODULE_GROUND_CREW_STATE_H
 
 #include <cstdint>
 
@@ -20,7 +20,8 @@ struct GroundCrewState {
   std::int32_t timer = 0;  // calls left in the current signal or walk
 };
 
-extern GroundCrewState groundCrew;
+// The one record of the module; the crew and the tug write it, the crew acts on it.
+GroundCrewState& groundCrewState();
 
 }  // namespace kavel
 

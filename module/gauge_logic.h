@@ -1,6 +1,6 @@
 // The entry of each gauge's logic, as the gauge table dispatches to it. Each lives in its own folder.
-#ifndef KAVEL_MODULE_GAUGES_H
-#define KAVEL_MODULE_GAUGES_H
+#ifndef KAVEL_MODULE_GAUGE_LOGIC_H
+#define KAVEL_MODULE_GAUGE_LOGIC_H
 
 #include <cstdint>
 

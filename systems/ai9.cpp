@@ -1,8 +1,7 @@
-#include "module/gauges.h"
+#include "module/gauge_logic.h"
 
 namespace kavel {
 
 void apuSoundUpdate() {}
-void aircondSoundUpdate() {}
 
 }  // namespace kavel

@@ -1,0 +1,7 @@
+#include "module/gauge_logic.h"
+
+namespace kavel {
+
+void aircondSoundUpdate() {}
+
+}  // namespace kavel
