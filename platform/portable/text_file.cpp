@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/portable/path_resolver.h"
+#include "platform/portable/runtime_scan.h"
 
 namespace kavel::platform {
 namespace {
@@ -29,12 +30,12 @@ TextFile* textOpen(const char* path) {
 
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
   if (file == nullptr) return EOF;
-  return std::fscanf(stream(file), "%f %f %i", latitude, longitude, length);
+  return portable::scanAnchor(stream(file), latitude, longitude, length);  // as the Windows runtime reads
 }
 
 int textScanRow(TextFile* file, float (&row)[6]) {
   if (file == nullptr) return EOF;
-  return std::fscanf(stream(file), "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]);
+  return portable::scanRow(stream(file), row);
 }
 
 void textClose(TextFile* file) {
