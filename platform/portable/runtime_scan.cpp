@@ -19,7 +19,7 @@ struct Input {
   bool readAny = false;
 
   int get() {
-    const int c = std::getc(file);
+    const int c = getc_unlocked(file);  // one thread reads a route file
     if (c == kEndOfFileByte) {
       std::ungetc(c, file);  // stays the end for every later read
       return EOF;
@@ -95,19 +95,37 @@ struct Decimal {
   }
   double value(bool negative, std::int64_t written) const {
     if (count == 0) return negative ? -0.0 : 0.0;
+    const std::int64_t power = saturatedAdd(exponent, written);
+    const double exact = exactValue(power);
+    if (exact >= 0.0) return negative ? -exact : exact;
     char text[kKeptDigits + 32];
     int length = 0;
     if (negative) text[length++] = '-';
     std::memcpy(text + length, digits, static_cast<std::size_t>(count));
     length += count;
-    std::int64_t power = saturatedAdd(exponent, written);
+    std::int64_t written10 = power;
     if (tail) {
       text[length++] = '1';
-      power = saturatedAdd(power, -1);
+      written10 = saturatedAdd(written10, -1);
     }
     std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "e%lld",
-                  static_cast<long long>(power));
+                  static_cast<long long>(written10));
     return std::strtod(text, nullptr);
+  }
+
+  // A significand of at most 15 digits times a power of ten up to 22 either way: both are exact
+  // doubles, so one multiplication or division rounds correctly, as the full conversion would.
+  // Negative when the number needs the full conversion.
+  double exactValue(std::int64_t power) const {
+    constexpr int kExactDigits = 15;
+    constexpr std::int64_t kExactPower = 22;
+    if (tail || count > kExactDigits || power > kExactPower || power < -kExactPower) return -1.0;
+    std::int64_t significand = 0;
+    for (int i = 0; i < count; ++i) significand = significand * 10 + (digits[i] - '0');
+    double scale = 1.0;
+    for (std::int64_t i = 0; i < (power < 0 ? -power : power); ++i) scale *= 10.0;
+    const double base = static_cast<double>(significand);
+    return power < 0 ? base / scale : base * scale;
   }
 };
 
