@@ -29,8 +29,8 @@ TEST_F(CrewActions, AfterStartStepsComeInTheOrderOfFallingCountdown) {
   token(token::kSpoilers, 1);  // keeps the repeating spoiler step out of this run
   token(token::kVerticalSpeedSign, -1.5);
   set(var::kGMKp, 5);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 700);
-  crew.cardSpacing = 2000;  // no card at the end: the phase stays
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 700);
+  state.cardSpacing = 2000;  // no card at the end: the phase stays
   const auto log = byCountdown(run(701), 700);
 
   std::vector<std::pair<int, Effect>> expected;
@@ -73,7 +73,7 @@ TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
   bothSwitches(1);
   token(token::kSpoilers, 1);
   set(var::kGMKp, 5);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 400);
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 400);
   pressCrewButton();
   // Call 0 sees 400, then the press reloads 50 and the same call counts it to 49: call i sees 50 - i.
   std::vector<std::pair<int, Effect>> got;
@@ -94,8 +94,8 @@ TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
 
 TEST_F(CrewActions, StepsBelowACountdownValueRepeatOnEveryCall) {
   set(var::kVirtCrewBI, 1);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 202);
-  crew.cardSpacing = 5000;
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 202);
+  state.cardSpacing = 5000;
   const auto log = run(210);
   int spoilerCalls = 0;
   for (const Logged& entry : log)
@@ -108,13 +108,13 @@ TEST_F(CrewActions, AntiIcingStepsNeedTheTruncatedSignBelowZero) {
   set(var::kGMKp, 5);
   for (const auto& [sign, made] : {std::pair{0.5, false}, std::pair{-0.5, false}, std::pair{-1.5, true}}) {
     token(token::kVerticalSpeedSign, sign);
-    crew.countdown = 100;
+    state.crewCountdown = 100;
     const std::vector<Effect> none;
     const std::vector<Effect> steklo{write(var::kSteklo, 1), key(kFollowUpKey)};
     EXPECT_EQ(runSet(2, 1, 0), made ? steklo : none) << sign;
     // The co-pilot's anti-icing steps at 150, 125, 120 and 117 follow the same sign.
     for (std::int32_t c : {150, 125, 120, 117}) {
-      crew.countdown = c;
+      state.crewCountdown = c;
       EXPECT_EQ(runSet(2, 0, 1).size(), made ? 2u : 0u) << sign << " " << c;
     }
   }
@@ -123,7 +123,7 @@ TEST_F(CrewActions, AntiIcingStepsNeedTheTruncatedSignBelowZero) {
 TEST_F(CrewActions, SwitchValueTwoCountsInsideTheSetsButNotForTheBlocks) {
   bothSwitches(2);
   token(token::kSeatBeltSign, 1);
-  atPhase(phase::kPreparation, kAnnouncementPending, 500);
+  atPhase(crew::kPreparation, crew::kAnnouncementPending, 500);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{key(66389), key(65752), write(var::k2077Main, 1),
                                            write(var::k2077Germ, 7600), write(var::kOknoRight, 1),
@@ -132,7 +132,7 @@ TEST_F(CrewActions, SwitchValueTwoCountsInsideTheSetsButNotForTheBlocks) {
   // Taxi-out: the starter release needs the engineer's switch at exactly 1.
   token(token::kStarterEngaged, 1);
   token(token::kParkingBrake, 32000);
-  atPhase(phase::kTaxiOut);
+  atPhase(crew::kTaxiOut);
   call();
   EXPECT_TRUE(host.keyIds().empty());
   set(var::kVirtCrewBI, 1);
@@ -152,7 +152,7 @@ TEST_F(CrewActions, BothSwitchesOffDoNothing) {
   token(token::kSeatBeltSign, 1);
   token(token::kBrakes, 20000);
   for (std::int32_t set : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
-    crew.countdown = 49;
+    state.crewCountdown = 49;
     EXPECT_TRUE(runSet(set, 0, 0).empty()) << set;
   }
   // Numbers outside 1..10 do nothing whatever the switches.
@@ -204,13 +204,13 @@ TEST_F(CrewActions, SingleCallSets) {
   // Taxi: moving with the flaps up, on every call.
   token(token::kAirspeed, 6);
   token(token::kFlapsAngle, 4);
-  refreshToken(crewTokens.flapsAngle);
+  refreshToken(tokens.flapsAngle);
   token(token::kPhaseFlag13, 0);
   set(var::kOknoRight, 1);
-  crew.countdown = 320;
+  state.crewCountdown = 320;
   EXPECT_EQ(runSet(3, 1, 1), (std::vector<Effect>{key(65597), key(66072), key(kFollowUpKey)}));
 
-  crew.countdown = 49;
+  state.crewCountdown = 49;
   EXPECT_EQ(runSet(4, 1, 1), (std::vector<Effect>{write(var::kSRDCondSw, 5), key(kFollowUpKey)}));
   EXPECT_EQ(runSet(5, 1, 1), (std::vector<Effect>{key(66059), key(kFollowUpKey), write(var::kDUAHeat, 1),
                                                   key(kFollowUpKey), write(var::kPOSEng1, 0),
@@ -293,7 +293,7 @@ TEST_F(CrewActions, AfterLandingScheduleRunsFromTheReloadAndRepeats) {
   token(token::kAirspeed, 20);  // still rolling: the lights and flaps rows stay out
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(2002);
   std::vector<std::pair<int, Effect>> got;
   for (const Logged& entry : log) got.push_back({1000 - entry.call, entry.effect});
@@ -309,10 +309,10 @@ TEST_F(CrewActions, AfterLandingWaitsWhileTheParkingBrakeIsOff) {
   token(token::kAirspeed, 20);
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(1000);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(crew.countdown, -1);
+  EXPECT_EQ(state.crewCountdown, -1);
 }
 
 TEST_F(CrewActions, CopilotAloneLoadsTheAfterLandingCountdown) {
@@ -322,7 +322,7 @@ TEST_F(CrewActions, CopilotAloneLoadsTheAfterLandingCountdown) {
   token(token::kAirspeed, 20);
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(1000);
   std::vector<std::pair<int, Effect>> got;
   for (const Logged& entry : log) got.push_back({1000 - entry.call, entry.effect});
@@ -340,7 +340,7 @@ TEST_F(CrewActions, EngineerLightsAndFlapsAfterLanding) {
   token(token::kFlapsAngle, 6);
   set(var::kFarySvetL, 0);
   set(var::kFarySvetR, 1);
-  atPhase(phase::kAfterLanding);
+  atPhase(crew::kAfterLanding);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kFarySvet, 2), key(kFollowUpKey), key(65595)}));
 }
