@@ -1,3 +1,5 @@
+#include <map>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -11,62 +13,52 @@ namespace {
 
 using CrewActions = CrewTest;
 
-// The countdown value at which each logged effect of a run starting at `start` happened.
-std::vector<std::pair<int, Effect>> byCountdown(const std::vector<Logged>& log, int start) {
-  std::vector<std::pair<int, Effect>> out;
-  for (const Logged& entry : log)
-    if (entry.effect.kind == Effect::Key || entry.effect.kind == Effect::Set)
-      out.push_back({start - entry.call, entry.effect});
-  return out;
-}
-
 std::vector<std::pair<int, Effect>> withFollowUp(int c, Effect first) {
   return {{c, first}, {c, key(kFollowUpKey)}};
 }
 
-TEST_F(CrewActions, AfterStartStepsComeInTheOrderOfFallingCountdown) {
+// The order of the after-start steps is the full-flight scenario's business; here, what the set
+// leaves behind and how each hand movement reaches the simulator.
+TEST_F(CrewActions, AfterStartSetsEverySwitchOnceAndLetsTheSimulatorFollowEach) {
   bothSwitches(1);
   token(token::kSpoilers, 1);  // keeps the repeating spoiler step out of this run
   token(token::kVerticalSpeedSign, -1.5);
   set(var::kGMKp, 5);
   atPhase(crew::kAfterStart, crew::kAnnouncementPending, 700);
   state.cardSpacing = 2000;  // no card at the end: the phase stays
-  const auto log = byCountdown(run(701), 700);
+  const auto log = run(701);
 
-  std::vector<std::pair<int, Effect>> expected;
-  auto add = [&](const std::vector<std::pair<int, Effect>>& rows) {
-    expected.insert(expected.end(), rows.begin(), rows.end());
-  };
-  add(withFollowUp(470, key(66365)));
-  add(withFollowUp(440, key(66364)));
-  add(withFollowUp(420, key(66363)));
-  add({{415, write(var::kSP50, 1)}, {415, key(66360)}});
-  add(withFollowUp(400, write(var::kManSw, 1)));
-  add({{390, write(var::kGMKMk, 1)}, {390, key(66360)}});
-  add(withFollowUp(380, write(var::kSeatBeltsCrew, 1)));
-  add({{350, key(65706, 500)}});
-  add(withFollowUp(330, write(var::kPT500AP, 1)));
-  add(withFollowUp(320, write(var::kPT500RLS, 1)));
-  add(withFollowUp(300, write(var::kACT5On, 1)));
-  add(withFollowUp(290, write(var::kSRDVozdSw, 2)));
-  add(withFollowUp(270, write(var::kSRDRezSw, 2)));
-  add(withFollowUp(240, write(var::kSRDTsalonSw, 2)));
-  add(withFollowUp(180, write(var::kRIOInd, 1)));
-  add(withFollowUp(170, write(var::kPOSAuto, 1)));
-  add(withFollowUp(150, write(var::kPOSSel, 1)));
-  add(withFollowUp(140, write(var::kPOSRIOSel, 2)));
-  add(withFollowUp(125, write(var::kPOSEng1, 1)));
-  add(withFollowUp(120, write(var::kPOSEng2, 1)));
-  add(withFollowUp(117, write(var::kPOSEng3, 1)));
-  add(withFollowUp(100, write(var::kSteklo, 1)));
-  add(withFollowUp(80, write(var::kBooster, 1)));
-  add(withFollowUp(50, write(var::kSRDCondSw, 4)));
-  add(withFollowUp(25, write(var::kFaryVyp, 1)));
-  add({{10, write(var::kGMKp, 0)}});
-  // From 9 on the compass reads 0, and "GMK mk" is cleared on every call.
-  add({{9, write(var::kGMKMk, 0)}, {9, write(var::kGMKp2, 0)}});
-  for (int c = 8; c >= 0; --c) add({{c, write(var::kGMKMk, 0)}});
-  EXPECT_EQ(log, expected);
+  std::map<std::string, int> writes;
+  std::vector<std::uint32_t> engineSwitches;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const Effect& effect = log[i].effect;
+    if (effect.kind == Effect::Key && effect.id >= 66363 && effect.id <= 66365) engineSwitches.push_back(effect.id);
+    if (effect.kind != Effect::Set) continue;
+    ++writes[effect.text];
+    const std::string& name = effect.text;
+    // The compass's own variables are set without a follow-up; the navigation power follows the
+    // compass heading's and the "SP50" switch's.
+    if (name == var::kGMKp || name == var::kGMKp2 || (name == var::kGMKMk && effect.value == 0)) continue;
+    ASSERT_LT(i + 1, log.size()) << name;
+    const Logged& next = log[i + 1];
+    const bool navigation = name == var::kGMKMk || name == var::kSP50;
+    EXPECT_EQ(next.effect, key(navigation ? 66360 : kFollowUpKey)) << name;
+    EXPECT_EQ(next.call, log[i].call) << name;
+  }
+
+  for (const char* name : {var::kSP50, var::kManSw, var::kSeatBeltsCrew, var::kPT500AP, var::kPT500RLS,
+                           var::kACT5On, var::kSRDVozdSw, var::kSRDRezSw, var::kSRDTsalonSw, var::kRIOInd,
+                           var::kPOSAuto, var::kPOSSel, var::kPOSRIOSel, var::kPOSEng1, var::kPOSEng2, var::kPOSEng3,
+                           var::kSteklo, var::kBooster, var::kSRDCondSw, var::kFaryVyp, var::kGMKp, var::kGMKp2})
+    EXPECT_EQ(writes[name], 1) << name;
+  // Each engine once, the last started first.
+  EXPECT_EQ(engineSwitches, (std::vector<std::uint32_t>{66365, 66364, 66363}));
+  // What the taxi-out waits for is set: both hydraulic switches on.
+  EXPECT_EQ(host.value(var::kPT500RLS), 1.0);
+  EXPECT_EQ(host.value(var::kPT500AP), 1.0);
+  // "GMK mk" comes on with the compass heading and is cleared on every call once the heading is 0.
+  EXPECT_EQ(writes[var::kGMKMk], 1 + 10);
+  EXPECT_EQ(host.value(var::kGMKMk), 0.0);
 }
 
 TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
