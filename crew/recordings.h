@@ -11,7 +11,7 @@ namespace kavel::crew::recording {
 
 inline constexpr char kCommandPrefix[] = R"(play gauges\Kavel_cfg\crew\)";
 
-// "play gauges\Kavel_cfg\crew\" and the file, joined when the module is compiled.
+// The prefix and the file, joined when the module is compiled.
 template <std::size_t FileSize>
 struct Command {
   static constexpr std::size_t kPrefixLength = sizeof(kCommandPrefix) - 1;
