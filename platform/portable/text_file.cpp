@@ -1,5 +1,5 @@
 // Text files read with scan formats, as the tug reads its route files: opened in mode "r" through
-// the case-insensitive resolver and scanned with the C library's own fscanf. A folder is refused
+// the case-insensitive resolver and scanned as the Windows C runtime scans. A folder is refused
 // at open, as the Windows C library refuses it.
 #include <sys/stat.h>
 
