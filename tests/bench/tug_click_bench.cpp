@@ -28,7 +28,8 @@ std::vector<std::string> writeRouteFolder() {
     char name[32];
     std::snprintf(name, sizeof name, "r%04d.dat", i);
     const bool near = i == kRouteFiles - 1;
-    std::string text = near ? "0.001 0.001 50\n" : std::to_string(1 + i % 80) + ".25 " + std::to_string(i % 170) + ".5 50\n";
+    std::string text =
+        near ? "0.001 0.001 50\n" : std::to_string(1 + i % 80) + ".25 " + std::to_string(i % 170) + ".5 50\n";
     for (int row = 0; row < kRowsPerFile; ++row) text += "0.0005 0.0005 0.00075 0.00075 0.0009 0.0009\n";
     test::TempFolder::write(std::string(kFolder) + name, text);
     paths.push_back(std::string(kFolder) + name);
