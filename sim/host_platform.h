@@ -39,6 +39,10 @@ void closePeerWindow();
 // own file calls would find it: on the portable platform each component matched without case.
 std::string resolveSimulatorPath(const std::string& path);
 
+// Whether the simulator folder is kavelsim's own scratch folder, thrown away after the run: the files
+// the module replaces there need not be flushed to the disk. A folder the user names keeps that.
+void useScratchFolder(bool scratch);
+
 // Trace lines go out byte for byte, with line feeds only.
 void useBinaryStandardOutput();
 

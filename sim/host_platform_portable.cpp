@@ -68,6 +68,8 @@ std::string resolveSimulatorPath(const std::string& path) {
   return path;
 }
 
+void useScratchFolder(bool scratch) { kavel::portable::setDurableWrites(!scratch); }
+
 void useBinaryStandardOutput() {}  // POSIX writes no carriage returns
 
 }  // namespace kavelsim

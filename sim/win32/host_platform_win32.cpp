@@ -135,6 +135,9 @@ void closePeerWindow() {
 // The Windows file system finds every component without regard to case already.
 std::string resolveSimulatorPath(const std::string& path) { return path; }
 
+// The module's profile writes are the real WritePrivateProfileStringA, durable as Windows makes them.
+void useScratchFolder(bool) {}
+
 void useBinaryStandardOutput() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
