@@ -26,10 +26,12 @@ struct PlacedGauge {
   std::uint32_t source = 0;  // the trace source of its entries
 };
 
-// Told at the end of every tick, and once after the end hook (at tick N), what the host holds then.
+// Told when each tick begins, and at the end of every tick and once after the end hook (at tick N)
+// what the host holds then.
 class TickWatcher {
  public:
   virtual ~TickWatcher() = default;
+  virtual void startOfTick(std::int64_t) {}
   virtual void endOfTick(std::int64_t tick, const PanelHost& host) = 0;
 };
 
