@@ -111,7 +111,7 @@ void Simulation::install() {
 
 void Simulation::tick(std::int64_t t) {
   trace_.setTick(t);
-  for (TickWatcher* watcher : watchers_) watcher->startOfTick(t);
+  for (TickWatcher* watcher : watchers_) watcher->startOfTick(t, host_);
 
   // The actions that run at this tick, in file order.
   const auto& actions = scenario_.actions;

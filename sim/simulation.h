@@ -26,12 +26,13 @@ struct PlacedGauge {
   std::uint32_t source = 0;  // the trace source of its entries
 };
 
-// Told when each tick begins, and at the end of every tick and once after the end hook (at tick N)
+// Told when each tick begins, before the scenario's actions (a watcher may set values there, as the
+// panel's other gauges would), and at the end of every tick and once after the end hook (at tick N)
 // what the host holds then.
 class TickWatcher {
  public:
   virtual ~TickWatcher() = default;
-  virtual void startOfTick(std::int64_t) {}
+  virtual void startOfTick(std::int64_t, PanelHost&) {}
   virtual void endOfTick(std::int64_t tick, const PanelHost& host) = 0;
 };
 

@@ -32,7 +32,7 @@ namespace {
 class TickSpan final : public TickWatcher {
  public:
   explicit TickSpan(std::int64_t ticks) : last_(ticks - 1) {}
-  void startOfTick(std::int64_t tick) override {
+  void startOfTick(std::int64_t tick, PanelHost&) override {
     if (tick == 0) kavel::heapwatch::start();
   }
   void endOfTick(std::int64_t tick, const PanelHost&) override {
