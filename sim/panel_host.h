@@ -70,6 +70,7 @@ class PanelHost {
   // --- Element-list stages ---
   // The placed gauge whose routines run next; its icons keep their images apart from the others'.
   void setCurrentGauge(std::size_t instance);
+  std::size_t currentGauge() const { return currentGauge_; }
   void stage(Stage stage, ElementHeader* root, std::uint32_t value);
   const StageRecord& stageRecord(Stage stage) const { return stages_[static_cast<int>(stage)]; }
   std::uint64_t iconUpdates(std::size_t instance) const;
