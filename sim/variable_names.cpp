@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sim/host_platform.h"
+
 namespace kavelsim {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::size_t kFirstSlots = 256;
 
 }  // namespace
 
-VariableNames::VariableNames() : slots_(kFirstSlots), recent_(kRecentSlots) {}
+VariableNames::VariableNames() : slots_(kFirstSlots), recent_(kFirstRecentSlots) {}
 
 std::uint32_t VariableNames::hashOf(std::string_view name) {
   std::uint32_t hash = kHashStart;
@@ -27,12 +29,34 @@ bool VariableNames::spells(const char* name, const std::string& candidate) {
   return name[size] == '\0';
 }
 
+std::size_t VariableNames::recentSlot(const char* name) const {
+  constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;  // Fibonacci hashing of the address
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+  const std::size_t mask = recent_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>((address * kSpread) >> 32) & mask;; at = (at + 1) & mask)
+    if (recent_[at].address == name || recent_[at].address == nullptr) return at;
+}
+
 std::int32_t VariableNames::find(const char* name) const {
-  Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(name) >> 2) & (kRecentSlots - 1)];
-  if (recent.address == name && spells(name, names_[static_cast<std::size_t>(recent.id)])) return recent.id;
+  Recent& recent = recent_[recentSlot(name)];
+  if (recent.address == name && (recent.fixed || spells(name, names_[static_cast<std::size_t>(recent.id)])))
+    return recent.id;
   const std::int32_t id = findByHash(name);
-  if (id != kNone) recent = Recent{name, id};
+  if (id == kNone) return id;
+  if (recent.address == name) {
+    recent.id = id;  // the same buffer, spelling another name now
+  } else if (recentCount_ < kMostRecent) {
+    recent = Recent{name, id, inReadOnlyImage(name)};
+    if (++recentCount_ * 2 > recent_.size()) growRecent();
+  }
   return id;
+}
+
+void VariableNames::growRecent() const {
+  std::vector<Recent> old(recent_.size() * 2);
+  old.swap(recent_);
+  for (const Recent& entry : old)
+    if (entry.address != nullptr) recent_[recentSlot(entry.address)] = entry;
 }
 
 std::int32_t VariableNames::findByHash(const char* name) const {

@@ -18,7 +18,8 @@ class VariableNames {
 
   std::int32_t find(std::string_view name) const { return find(name, hashOf(name)); }
   // A name as the module hands it. A module passes the same few strings again and again: where this
-  // address last gave a name's id and its bytes still spell that name, that id; else by the hash.
+  // address last gave a name's id, and its bytes cannot have changed since (they lie in a read-only
+  // part of a loaded image) or still spell that name, that id; else by the hash of the name.
   std::int32_t find(const char* name) const;
   // The id of a name that is not there yet.
   std::int32_t add(std::string_view name);
@@ -39,14 +40,21 @@ class VariableNames {
   struct Recent {
     const char* address = nullptr;
     std::int32_t id = kNone;
+    bool fixed = false;  // the bytes at the address cannot change
   };
-  static constexpr std::size_t kRecentSlots = 256;
+  static constexpr std::size_t kFirstRecentSlots = 256;
+  // Addresses remembered at most: a module that hands ever new buffers is looked up by the hash.
+  static constexpr std::size_t kMostRecent = 4096;
+  std::size_t recentSlot(const char* name) const;
+  void growRecent() const;
   std::int32_t findByHash(const char* name) const;
   static bool spells(const char* name, const std::string& candidate);
 
   std::vector<std::string> names_;
   std::vector<Slot> slots_;  // a power of two in size, never more than half full
-  mutable std::vector<Recent> recent_;  // by address; only ever a hint, checked byte for byte
+  // By address, open addressing; a power of two in size, never more than half full.
+  mutable std::vector<Recent> recent_;
+  mutable std::size_t recentCount_ = 0;
 };
 
 }  // namespace kavelsim
