@@ -1,8 +1,8 @@
 // The effects of the module that the trace records. Each kind is one record with named fields, and
 // that record is the kind's whole description: its name, its arguments in the text trace, its fields
 // in the JSON lines trace, and how an expectation's pattern matches it (and what counts as a near
-// miss in a failure report). A new kind is a new record here, in EffectKind's order, and its words
-// in the scenario language.
+// miss in a failure report). A new kind is a new record here, in EffectKind's order (sim/scenario.h),
+// and its words in the scenario language.
 //
 // An effect lives only while the trace hands it to its listeners: its texts are the module's own
 // strings of that moment.

@@ -108,19 +108,32 @@ void NearestLines::offer(const Effect& effect, const Trace& trace, Closeness clo
   if (count_ < kNearestLines) {
     slot = &lines_[count_++];
   } else {
-    // The farthest, the later of two as far: it goes if this one is closer (this one is the latest).
-    slot = &lines_[0];
-    for (Line& line : lines_)
-      if (distance(line.tick) > distance(slot->tick) ||
-          (distance(line.tick) == distance(slot->tick) && line.sequence > slot->sequence))
-        slot = &line;
-    if (distance(effect.tick) >= distance(slot->tick)) return;
+    // The farthest, the later of two as far, goes if this one is closer (this one is the latest).
+    if (distance(effect.tick) >= distance(lines_[farthest_].tick)) return;
+    slot = &lines_[farthest_];
   }
   slot->tick = effect.tick;
   slot->sequence = sequence;
   slot->text.clear();
   trace.appendTextLine(slot->text, effect);
   slot->text.pop_back();
+  if (count_ == kNearestLines) findFarthest();
+}
+
+void NearestLines::retarget(TickRange target) {
+  target_ = target;
+  if (count_ == kNearestLines) findFarthest();
+}
+
+void NearestLines::findFarthest() {
+  farthest_ = 0;
+  for (std::size_t i = 1; i < count_; ++i) {
+    const Line& line = lines_[i];
+    const Line& far = lines_[farthest_];
+    if (distance(line.tick) > distance(far.tick) ||
+        (distance(line.tick) == distance(far.tick) && line.sequence > far.sequence))
+      farthest_ = i;
+  }
 }
 
 void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
@@ -138,7 +151,8 @@ void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
 
 // --- The checker --------------------------------------------------------------------------------------
 
-ExpectationChecker::ExpectationChecker(const Scenario& scenario) : scenario_(scenario), byKind_(kKindCount) {
+ExpectationChecker::ExpectationChecker(const Scenario& scenario)
+    : scenario_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
   std::size_t effects = 0;
   std::size_t vars = 0;
   std::size_t orders = 0;
@@ -182,7 +196,9 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario) : scenario_(sce
     starving_.push_back(watch);
   }
   for (OrderCheck& check : orders_)
-    if (!check.done) openOrders_.push_back(&check);
+    if (!check.done) pendingOrders_.push_back(&check);
+  std::stable_sort(pendingOrders_.begin(), pendingOrders_.end(),
+                   [](const OrderCheck* a, const OrderCheck* b) { return a->range.first > b->range.first; });
 }
 
 void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
@@ -209,28 +225,60 @@ void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
     for (const Watch& watch : starving_) watch.nearest->offer(effect, trace, Closeness::Other);
   }
 
-  bool closedAny = false;
-  for (OrderCheck* check : openOrders_) {
-    if (effect.tick < check->range.first) continue;
-    if (effect.tick > check->range.last) {
-      check->done = true;
-      closedAny = true;
-      continue;
-    }
-    const std::vector<OrderItem>& items = check->expectation->order;
-    const Closeness closeness = kavelsim::closeness(items[check->item].pattern, effect, context);
-    if (closeness != Closeness::Match) {
-      check->nearest.offer(effect, trace, closeness);
-      continue;
-    }
-    check->lastTick = effect.tick;
-    check->nearest.clear();
-    if (++check->item == items.size()) {
-      check->done = true;
-      closedAny = true;
-    }
+  feedOrders(effect, trace, context);
+}
+
+bool ExpectationChecker::feed(OrderCheck& check, const Effect& effect, const Trace& trace,
+                              const EffectContext& context) {
+  if (effect.tick > check.range.last) {
+    check.done = true;
+    return true;
   }
-  if (closedAny) dropIf(openOrders_, [](const OrderCheck* check) { return check->done; });
+  const std::vector<OrderItem>& items = check.expectation->order;
+  const Closeness closeness = kavelsim::closeness(items[check.item].pattern, effect, context);
+  if (closeness != Closeness::Match) {
+    check.nearest.offer(effect, trace, closeness);
+    if (!check.hungry || !check.nearest.full() || check.nearest.tier() > Closeness::SameKind) return false;
+    check.hungry = false;
+    return true;
+  }
+  check.lastTick = effect.tick;
+  check.nearest.clear();
+  check.done = ++check.item == items.size();
+  const bool moves = check.done || !check.hungry;
+  check.hungry = true;
+  return moves;
+}
+
+// Each open block sees the effects it needs: a hungry one every effect, a fed one those of its
+// item's kind; so many blocks cost what each one's window holds, not the whole trace each.
+void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context) {
+  while (!pendingOrders_.empty() && pendingOrders_.back()->range.first <= effect.tick) {
+    hungryOrders_.push_back(pendingOrders_.back());
+    pendingOrders_.pop_back();
+  }
+  std::vector<OrderCheck*>& fed = fedOrders_[static_cast<std::size_t>(effect.kind())];
+  bool hungryMoved = false;
+  bool fedMoved = false;
+  for (OrderCheck* check : hungryOrders_) hungryMoved = feed(*check, effect, trace, context) || hungryMoved;
+  for (OrderCheck* check : fed) fedMoved = feed(*check, effect, trace, context) || fedMoved;
+  if (!hungryMoved && !fedMoved) return;
+  std::vector<OrderCheck*> becameHungry;
+  if (fedMoved) {
+    dropIf(fed, [&](OrderCheck* check) {
+      if (!check->done && check->hungry) becameHungry.push_back(check);
+      return check->done || check->hungry;
+    });
+  }
+  if (hungryMoved) {
+    dropIf(hungryOrders_, [&](OrderCheck* check) {
+      if (!check->done && !check->hungry) {
+        fedOrders_[static_cast<std::size_t>(check->expectation->order[check->item].pattern.kind)].push_back(check);
+      }
+      return check->done || !check->hungry;
+    });
+  }
+  hungryOrders_.insert(hungryOrders_.end(), becameHungry.begin(), becameHungry.end());
 }
 
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {

@@ -31,7 +31,7 @@ class NearestLines {
 
   void offer(const Effect& effect, const Trace& trace, Closeness closeness);
   // A later target, at or after every line offered so far (a `var` expectation's failing tick).
-  void retarget(TickRange target) { target_ = target; }
+  void retarget(TickRange target);
   void clear() { count_ = 0; }
   bool empty() const { return count_ == 0; }
   bool full() const { return count_ == kNearestLines; }
@@ -48,11 +48,13 @@ class NearestLines {
     std::string text;
   };
   std::int64_t distance(std::int64_t tick) const;
+  void findFarthest();
 
   TickRange target_;
   Closeness tier_ = Closeness::Other;
   std::array<Line, kNearestLines> lines_{};
   std::size_t count_ = 0;
+  std::size_t farthest_ = 0;  // once full: the line a closer one takes the place of
   std::uint64_t sequence_ = 0;
 };
 
@@ -98,6 +100,9 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
     std::int64_t lastTick = -1;
     bool done = false;
     NearestLines nearest;  // for the item looked for, since the one before it
+    // Its nearest lines still take lines of any kind; once they hold the most they keep of the
+    // item's kind or closer, only effects of that kind can change anything.
+    bool hungry = true;
   };
   // A pattern whose nearest lines follow the effects of its kind.
   struct Watch {
@@ -109,6 +114,9 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   bool reportEffect(const EffectCheck& check, std::ostream& report) const;
   bool reportVar(const VarCheck& check, std::ostream& report) const;
   bool reportOrder(const OrderCheck& check, std::ostream& report) const;
+  // Offers the effect to an open order block; true when the block moves to another list.
+  static bool feed(OrderCheck& check, const Effect& effect, const Trace& trace, const EffectContext& context);
+  void feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context);
 
   const Scenario& scenario_;
   std::vector<EffectCheck> effects_;
@@ -116,7 +124,9 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   std::vector<OrderCheck> orders_;
   std::vector<std::vector<Watch>> byKind_;
   std::vector<Watch> starving_;        // no effect of their kind yet: any line is the nearest
-  std::vector<OrderCheck*> openOrders_;
+  std::vector<OrderCheck*> pendingOrders_;              // before their range, the latest start first
+  std::vector<OrderCheck*> hungryOrders_;
+  std::vector<std::vector<OrderCheck*>> fedOrders_;    // by the kind of the item looked for
 };
 
 }  // namespace kavelsim
