@@ -218,10 +218,13 @@ void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
     }
     watch.nearest->offer(effect, trace, closeness);
   }
-  if (settledAny) dropIf(watches, [](const Watch& watch) { return watch.counted != nullptr && watch.counted->settled; });
+  if (settledAny)
+    dropIf(watches, [](const Watch& watch) { return watch.counted != nullptr && watch.counted->settled; });
 
   if (!starving_.empty()) {
-    dropIf(starving_, [](const Watch& watch) { return watch.nearest->seenKind() || (watch.counted && watch.counted->settled); });
+    dropIf(starving_, [](const Watch& watch) {
+      return watch.nearest->seenKind() || (watch.counted != nullptr && watch.counted->settled);
+    });
     for (const Watch& watch : starving_) watch.nearest->offer(effect, trace, Closeness::Other);
   }
 

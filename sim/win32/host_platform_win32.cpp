@@ -135,7 +135,9 @@ void closePeerWindow() {
 // The Windows file system finds every component without regard to case already.
 std::string resolveSimulatorPath(const std::string& path) { return path; }
 
-std::filesystem::path scratchFolderParent(std::error_code& error) { return std::filesystem::temp_directory_path(error); }
+std::filesystem::path scratchFolderParent(std::error_code& error) {
+  return std::filesystem::temp_directory_path(error);
+}
 
 // A page of an image (a program or DLL) that may only be read, or read and run.
 bool inReadOnlyImage(const void* address) {
