@@ -107,9 +107,11 @@ class LineCheck final : public EffectListener {
       else if (byte < 0x20 || byte == 0x7F) fail("a control character in a text line", line_);
     }
     if (tabs != 3 || line_.back() != '\n') fail("a text line without its four fields", line_);
-    std::string tick = std::to_string(effect.tick);
-    tick.push_back('\t');
-    if (line_.compare(0, tick.size(), tick) != 0) fail("a text line without its tick", line_);
+    char tick[24];
+    const auto written = std::to_chars(tick, tick + sizeof tick - 1, effect.tick);
+    *written.ptr = '\t';
+    const std::string_view prefix(tick, static_cast<std::size_t>(written.ptr - tick) + 1);
+    if (std::string_view(line_).substr(0, prefix.size()) != prefix) fail("a text line without its tick", line_);
     line_.clear();
     trace.appendJsonLine(line_, effect);
     if (line_.back() != '\n' || !isTraceObject(std::string_view(line_).substr(0, line_.size() - 1)))
