@@ -1,5 +1,8 @@
 #include "platform/portable/runtime_scan.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,22 +16,43 @@ constexpr int kEndOfFileByte = 0x1A;  // text mode ends the file here
 constexpr int kKeptDigits = 800;
 constexpr std::int64_t kExponentLimit = 100000;  // far beyond any double
 
-// One scan call's view of the stream: whether it has read anything yet.
+// One scan call's view of the file: whether it has read anything yet.
 struct Input {
-  std::FILE* file;
+  ScanSource& file;
   bool readAny = false;
 
   int get() {
-    const int c = getc_unlocked(file);  // one thread reads a route file
+    if (file.pushedBack >= 0) {
+      const int c = file.pushedBack;
+      file.pushedBack = -1;
+      readAny = true;
+      return c;
+    }
+    if (file.ended) return EOF;
+    if (file.position == file.length && !refill()) return EOF;
+    const int c = file.buffer[file.position];
     if (c == kEndOfFileByte) {
-      std::ungetc(c, file);  // stays the end for every later read
+      file.ended = true;  // stays the end for every later read
       return EOF;
     }
-    if (c != EOF) readAny = true;
+    ++file.position;
+    readAny = true;
     return c;
   }
   void unget(int c) {
-    if (c != EOF) std::ungetc(c, file);
+    if (c != EOF) file.pushedBack = c;
+  }
+  bool refill() {
+    ssize_t got = -1;
+    do got = ::read(file.fd, file.buffer, sizeof file.buffer);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      file.ended = true;
+      return false;
+    }
+    file.position = 0;
+    file.length = static_cast<std::size_t>(got);
+    return true;
   }
 };
 
@@ -222,7 +246,7 @@ int stopped(Input& in, const Conversion& conversion, int assigned) {
 
 }  // namespace
 
-int scanAnchor(std::FILE* file, float* latitude, float* longitude, int* length) {
+int scanAnchor(ScanSource& file, float* latitude, float* longitude, int* length) {
   Input in{file};
   float* const floats[] = {latitude, longitude};
   int assigned = 0;
@@ -240,7 +264,7 @@ int scanAnchor(std::FILE* file, float* latitude, float* longitude, int* length) 
   return assigned + 1;
 }
 
-int scanRow(std::FILE* file, float (&row)[6]) {
+int scanRow(ScanSource& file, float (&row)[6]) {
   Input in{file};
   int assigned = 0;
   for (float& target : row) {

@@ -11,13 +11,25 @@
 #ifndef KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
 #define KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
 
+#include <cstddef>
 #include <cstdio>
 
 namespace kavel::portable {
 
+// An open text file as the scans read it: a descriptor and a buffer of its own (no heap memory).
+struct ScanSource {
+  static constexpr std::size_t kBufferSize = 4096;
+  int fd = -1;
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool ended = false;   // the end of the file, or a 0x1A byte
+  int pushedBack = -1;  // a character to be read again first
+  unsigned char buffer[kBufferSize] = {};
+};
+
 // Each returns the count of numbers assigned, or EOF as the runtime gives it.
-int scanAnchor(std::FILE* file, float* latitude, float* longitude, int* length);
-int scanRow(std::FILE* file, float (&row)[6]);
+int scanAnchor(ScanSource& file, float* latitude, float* longitude, int* length);
+int scanRow(ScanSource& file, float (&row)[6]);
 
 }  // namespace kavel::portable
 
