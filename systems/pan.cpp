@@ -14,9 +14,9 @@ namespace kavel {
 namespace systems {
 namespace {
 
-// "MyPan": 1 is its resting value, which it goes back to after a request.
+// "MyPan": 1 is its resting value, which it goes back to after a request; 1 and any value that is
+// no request are left alone.
 constexpr std::int32_t kPanSettle = 0;  // no burst, only the return to rest
-constexpr std::int32_t kPanRest = 1;
 constexpr std::int32_t kPanFirstBurst = 2;
 constexpr std::int32_t kPanSecondBurst = 3;
 constexpr double kPanRestValue = 1.0;
