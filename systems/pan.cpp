@@ -25,8 +25,13 @@ struct Repeat {
   std::uint32_t keyEvent;
   int count;
 };
-constexpr Repeat kFirstBurst[] = {{66526, 110}, {66528, 10}};
-constexpr Repeat kSecondBurst[] = {{66526, 60}, {66529, 50}, {66525, 10}};
+// Both bursts lead with the same event.
+constexpr std::uint32_t kBurstLead = 66526;
+constexpr std::uint32_t kFirstBurstEnd = 66528;
+constexpr std::uint32_t kSecondBurstMiddle = 66529;
+constexpr std::uint32_t kSecondBurstEnd = 66525;
+constexpr Repeat kFirstBurst[] = {{kBurstLead, 110}, {kFirstBurstEnd, 10}};
+constexpr Repeat kSecondBurst[] = {{kBurstLead, 60}, {kSecondBurstMiddle, 50}, {kSecondBurstEnd, 10}};
 
 constexpr std::uint32_t kTriggerWindow = 125;
 constexpr std::uint32_t kTriggerKeyEvent = 66137;

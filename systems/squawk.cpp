@@ -22,7 +22,8 @@ constexpr std::int32_t kIdentAsked = 1;  // "CO70_ident"
 constexpr double kIdentServed = 0.0;
 constexpr std::int32_t kPowerWordStops = 1;
 
-constexpr std::uint32_t kPeerReadyOffset = 0x7B80;  // 1 byte, nonzero while the peer takes the bytes
+constexpr std::uint32_t kPeerReadyOffset = 0x7B80;  // nonzero while the peer takes the bytes
+constexpr std::uint32_t kPeerReadySize = 1;         // read into the first byte of a 32-bit word
 constexpr std::uint32_t kModeByteOffset = 0x7B91;
 constexpr std::uint32_t kIdentByteOffset = 0x7B93;
 constexpr std::uint8_t kModeFellBelow = 1;  // the mode byte after a crossing down, 0 after one up
@@ -50,7 +51,7 @@ void transponderExchange() {
 
   // Unexamined: a read that fails leaves the flag at 0.
   std::uint32_t peerFlag = 0;
-  client.queueRead(kPeerReadyOffset, 1, &peerFlag, result);
+  client.queueRead(kPeerReadyOffset, kPeerReadySize, &peerFlag, result);
   client.process(result);
 
   const std::int32_t transponderSwitch = readVariableInt(var::kCO70Sw);
