@@ -2,6 +2,7 @@
 // is closed again as soon as it shows, and, while "EL_sel" stands at 2, two values written to the
 // IPC data module.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "ipc/ipc_client.h"

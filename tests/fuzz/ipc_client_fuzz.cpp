@@ -62,9 +62,8 @@ void open(IpcClient& client, Connection& connection, std::uint16_t size) {
 
 void requireWithinBlock(const IpcClient& client) {
   if (client.blockStart == nullptr) return;
-  kavel::fuzz::require(client.blockNext >= client.blockStart &&
-                           static_cast<std::size_t>(client.blockNext - client.blockStart) + kavel::ipc::kTerminatorSize <=
-                               client.blockLimit,
+  const auto used = client.blockNext - client.blockStart;
+  kavel::fuzz::require(used >= 0 && static_cast<std::size_t>(used) + kavel::ipc::kTerminatorSize <= client.blockLimit,
                        "the next entry and the terminator stay within the block's limit");
 }
 
