@@ -28,6 +28,27 @@ constexpr auto kKindNames = kindNames(std::make_index_sequence<std::variant_size
 
 }  // namespace
 
+void KeptEffect::keep(const Effect& effect) {
+  effect_ = effect;
+  texts_.clear();
+  std::visit([&](auto& fields) { fields.eachText([&](std::string_view text) { texts_.append(text); }); },
+             effect_.fields);
+}
+
+Effect KeptEffect::effect() const {
+  Effect out = effect_;
+  std::size_t at = 0;
+  std::visit(
+      [&](auto& fields) {
+        fields.eachText([&](std::string_view& text) {
+          text = std::string_view(texts_.data() + at, text.size());
+          at += text.size();
+        });
+      },
+      out.fields);
+  return out;
+}
+
 TextArguments& TextArguments::text(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);

@@ -5,7 +5,8 @@
 // and its words in the scenario language.
 //
 // An effect lives only while the trace hands it to its listeners: its texts are the module's own
-// strings of that moment.
+// strings of that moment. Each kind hands its texts to `eachText`, so that a listener can keep an
+// effect with copies of them (KeptEffect).
 #ifndef KAVELSIM_EFFECT_H
 #define KAVELSIM_EFFECT_H
 
@@ -70,6 +71,7 @@ struct SetEffect {
 
   void writeText(TextArguments& out) const { out.text(name).word(" = ").number(value); }
   void writeJson(JsonFields& out) const { out.text("name", name).number("value", value); }
+  template <typename F> void eachText(F&& f) { f(name); }
   bool sameSubject(const EffectPattern& pattern, const EffectContext&) const { return name == pattern.text; }
   bool matches(const EffectPattern& pattern, const EffectContext& context) const;
 };
@@ -82,6 +84,7 @@ struct KeyEffect {
 
   void writeText(TextArguments& out) const { out.integer(id).space().integer(value); }
   void writeJson(JsonFields& out) const { out.integer("id", id).integer("value", value); }
+  template <typename F> void eachText(F&&) {}
   bool sameSubject(const EffectPattern& pattern, const EffectContext&) const { return id == pattern.id; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const {
     return id == pattern.id && (!pattern.keyValue || value == *pattern.keyValue);
@@ -96,6 +99,7 @@ struct WaveEffect {
 
   void writeText(TextArguments& out) const { out.text(path).space().integer(flags); }
   void writeJson(JsonFields& out) const { out.text("path", path).integer("flags", flags); }
+  template <typename F> void eachText(F&& f) { f(path); }
   bool sameSubject(const EffectPattern& pattern, const EffectContext&) const { return path == pattern.text; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const {
     return path == pattern.text && (!pattern.flags || flags == *pattern.flags);
@@ -109,6 +113,7 @@ struct CommandEffect {
 
   void writeText(TextArguments& out) const { out.text(text); }
   void writeJson(JsonFields& out) const { out.text("text", text); }
+  template <typename F> void eachText(F&& f) { f(text); }
   bool sameSubject(const EffectPattern&, const EffectContext&) const { return true; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const { return text == pattern.text; }
 };
@@ -120,6 +125,7 @@ struct BoxEffect {
 
   void writeText(TextArguments& out) const { out.text(text); }
   void writeJson(JsonFields& out) const { out.text("text", text); }
+  template <typename F> void eachText(F&& f) { f(text); }
   bool sameSubject(const EffectPattern&, const EffectContext&) const { return true; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const { return text == pattern.text; }
 };
@@ -131,6 +137,7 @@ struct PauseEffect {
 
   void writeText(TextArguments& out) const { out.integer(ms); }
   void writeJson(JsonFields& out) const { out.integer("ms", ms); }
+  template <typename F> void eachText(F&&) {}
   bool sameSubject(const EffectPattern&, const EffectContext&) const { return true; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const { return ms == pattern.id; }
 };
@@ -144,6 +151,7 @@ struct WindowEffect {
 
   void writeText(TextArguments& out) const { out.word(kAction).space().integer(id); }
   void writeJson(JsonFields& out) const { out.text("action", kAction).integer("id", id); }
+  template <typename F> void eachText(F&&) {}
   bool sameSubject(const EffectPattern&, const EffectContext&) const { return true; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const { return id == pattern.id; }
 };
@@ -162,6 +170,10 @@ struct IpcEffect {
 
   void writeText(TextArguments& out) const;
   void writeJson(JsonFields& out) const;
+  template <typename F> void eachText(F&& f) {
+    f(bytes);
+    f(reason);
+  }
   bool sameSubject(const EffectPattern& pattern, const EffectContext&) const { return offset == pattern.id; }
   bool matches(const EffectPattern& pattern, const EffectContext&) const;
 };
@@ -177,6 +189,7 @@ struct ClickEffect {
 
   void writeText(TextArguments& out) const;
   void writeJson(JsonFields& out) const;
+  template <typename F> void eachText(F&&) {}
   bool sameSubject(const EffectPattern& pattern, const EffectContext& context) const {
     return pattern.anyGauge || context.source == pattern.text;
   }
@@ -194,6 +207,7 @@ struct ImageEffect {
 
   void writeText(TextArguments& out) const { out.integer(icon).space().integer(image); }
   void writeJson(JsonFields& out) const { out.integer("icon", icon).integer("image", image); }
+  template <typename F> void eachText(F&&) {}
   bool sameSubject(const EffectPattern& pattern, const EffectContext& context) const {
     return context.source == pattern.text && icon == pattern.id;
   }
@@ -215,6 +229,18 @@ struct Effect {
 };
 
 std::string_view kindName(EffectKind kind);
+
+// An effect kept beyond its moment: its texts copied, one after another, into storage of its own.
+class KeptEffect {
+ public:
+  void keep(const Effect& effect);
+  // The effect as kept, its texts in this record's storage (valid while it is neither changed nor moved).
+  Effect effect() const;
+
+ private:
+  Effect effect_;
+  std::string texts_;
+};
 
 // A write that left the value as it was shows only with --all-writes.
 bool shownInTrace(const Effect& effect, bool allWrites);

@@ -114,9 +114,8 @@ void NearestLines::offer(const Effect& effect, const Trace& trace, Closeness clo
   }
   slot->tick = effect.tick;
   slot->sequence = sequence;
-  slot->text.clear();
-  trace.appendTextLine(slot->text, effect);
-  slot->text.pop_back();
+  slot->effect.keep(effect);
+  trace_ = &trace;
   if (count_ == kNearestLines) findFarthest();
 }
 
@@ -146,7 +145,7 @@ void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
   std::sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count_),
             [](const Line* a, const Line* b) { return a->sequence < b->sequence; });
   report << "  nearest trace lines:\n";
-  for (std::size_t i = 0; i < count_; ++i) report << "    " << shown[i]->text << "\n";
+  for (std::size_t i = 0; i < count_; ++i) report << "    " << trace_->textLine(shown[i]->effect.effect()) << "\n";
 }
 
 // --- The checker --------------------------------------------------------------------------------------

@@ -42,15 +42,17 @@ class NearestLines {
   void print(std::ostream& report, const char* whenEmpty) const;
 
  private:
+  // A line is formatted only when a report prints it.
   struct Line {
     std::int64_t tick = 0;
     std::uint64_t sequence = 0;
-    std::string text;
+    KeptEffect effect;
   };
   std::int64_t distance(std::int64_t tick) const;
   void findFarthest();
 
   TickRange target_;
+  const Trace* trace_ = nullptr;  // the trace the lines came from, which outlives the report
   Closeness tier_ = Closeness::Other;
   std::array<Line, kNearestLines> lines_{};
   std::size_t count_ = 0;
