@@ -109,7 +109,7 @@ void NearestLines::offer(const Effect& effect, const Trace& trace, Closeness clo
     slot = &lines_[count_++];
   } else {
     // The farthest, the later of two as far, goes if this one is closer (this one is the latest).
-    if (distance(effect.tick) >= distance(lines_[farthest_].tick)) return;
+    if (distance(effect.tick) >= farthestDistance_) return;
     slot = &lines_[farthest_];
   }
   slot->tick = effect.tick;
@@ -126,12 +126,13 @@ void NearestLines::retarget(TickRange target) {
 
 void NearestLines::findFarthest() {
   farthest_ = 0;
+  farthestDistance_ = distance(lines_[0].tick);
   for (std::size_t i = 1; i < count_; ++i) {
-    const Line& line = lines_[i];
-    const Line& far = lines_[farthest_];
-    if (distance(line.tick) > distance(far.tick) ||
-        (distance(line.tick) == distance(far.tick) && line.sequence > far.sequence))
+    const std::int64_t far = distance(lines_[i].tick);
+    if (far > farthestDistance_ || (far == farthestDistance_ && lines_[i].sequence > lines_[farthest_].sequence)) {
       farthest_ = i;
+      farthestDistance_ = far;
+    }
   }
 }
 

@@ -57,6 +57,7 @@ class NearestLines {
   std::array<Line, kNearestLines> lines_{};
   std::size_t count_ = 0;
   std::size_t farthest_ = 0;  // once full: the line a closer one takes the place of
+  std::int64_t farthestDistance_ = 0;  // and its distance from the target
   std::uint64_t sequence_ = 0;
 };
 
