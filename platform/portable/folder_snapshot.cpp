@@ -183,10 +183,20 @@ void release(FolderSnapshot& snapshot) {
 }
 
 bool absolutePath(std::string_view path, char (&out)[kPathCapacity]) {
+  if (path.empty() || path[0] != '/') {
+    char current[kPathCapacity];
+    if (getcwd(current, kPathCapacity) == nullptr) return false;
+    return absolutePathFrom(current, path, out);
+  }
+  return absolutePathFrom({}, path, out);
+}
+
+bool absolutePathFrom(std::string_view current, std::string_view path, char (&out)[kPathCapacity]) {
   std::size_t length = 0;
   if (path.empty() || path[0] != '/') {
-    if (getcwd(out, kPathCapacity) == nullptr) return false;
-    length = std::strlen(out);
+    if (current.size() + 1 > kPathCapacity) return false;
+    std::memcpy(out, current.data(), current.size());
+    length = current.size();
     if (!path.empty() && path != ".") {
       if (length + 1 + path.size() + 1 > kPathCapacity) return false;
       if (length == 0 || out[length - 1] != '/') out[length++] = '/';

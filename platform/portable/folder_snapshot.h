@@ -39,6 +39,8 @@ void release(FolderSnapshot& snapshot);
 
 // The absolute form of a relative path against the current folder, in out; false when it does not fit.
 bool absolutePath(std::string_view path, char (&out)[kPathCapacity]);
+// The same against a current folder the caller has already asked for.
+bool absolutePathFrom(std::string_view current, std::string_view path, char (&out)[kPathCapacity]);
 
 }  // namespace kavel::portable
 

@@ -7,6 +7,8 @@
 // directory is the simulator's main folder.
 #include "platform/portable/path_resolver.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/portable/ascii_case.h"
@@ -18,10 +20,31 @@ namespace {
 
 bool isDotOrEmpty(std::string_view component) { return component.empty() || component == "." || component == ".."; }
 
+// The current folder, asked for once for all the components of a path.
+class CurrentFolder {
+ public:
+  bool get(std::string_view& out) {
+    if (!asked_) {
+      asked_ = true;
+      known_ = getcwd(path_, sizeof path_) != nullptr;
+    }
+    out = path_;
+    return known_;
+  }
+
+ private:
+  char path_[kPathCapacity] = {};
+  bool asked_ = false;
+  bool known_ = false;
+};
+
 // The entry of folder (the path resolved so far) that matches component without case, into found.
-bool findEntry(std::string_view folder, std::string_view component, char (&found)[kEntryNameCapacity]) {
+bool findEntry(std::string_view folder, std::string_view component, CurrentFolder& current,
+               char (&found)[kEntryNameCapacity]) {
   char absolute[kPathCapacity];
-  if (!absolutePath(folder, absolute)) return false;
+  std::string_view base;
+  if ((folder.empty() || folder[0] != '/') && !current.get(base)) return false;
+  if (!absolutePathFrom(base, folder, absolute)) return false;
   const char* entry = nullptr;
   if (const FolderSnapshot* kept = folderSnapshot(absolute)) entry = findWithoutCase(*kept, component);
   if (entry == nullptr) {
@@ -55,6 +78,7 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
   };
   out[0] = '\0';
   bool searching = true;  // false once a component was not found: the rest cannot exist either
+  CurrentFolder current;
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = all.find('/', start);
@@ -63,7 +87,7 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
     char found[kEntryNameCapacity];
     if (isDotOrEmpty(component) || !searching) {
       if (!append(component)) return false;
-    } else if (findEntry(std::string_view(out, length), component, found)) {
+    } else if (findEntry(std::string_view(out, length), component, current, found)) {
       if (!append(found)) return false;
     } else {
       searching = false;
