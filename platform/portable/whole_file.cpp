@@ -18,6 +18,7 @@ namespace kavel::portable {
 namespace {
 
 constexpr int kTempNameAttempts = 100;
+constexpr std::size_t kReadChunk = 4096;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
 constexpr std::string_view kTempSuffix = ".tmp";
 
@@ -97,17 +98,27 @@ ReadResult readWholeFile(const std::string& path, std::string& content) {
     ::close(fd);
     return ReadResult::Failed;
   }
+  // Read in one call where the file is as long as it said: a read that gives all of that and comes
+  // short of the room asked for has met the end. A file that grows meanwhile is read on in chunks.
+  const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
   content.clear();
-  char chunk[4096];
+  std::size_t room = expected + 1;
   while (true) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
+    const std::size_t at = content.size();
+    content.resize(at + room);
+    const ssize_t got = ::read(fd, content.data() + at, room);
+    if (got < 0 && errno == EINTR) {
+      content.resize(at);
+      continue;
+    }
     if (got < 0) {
       ::close(fd);
       return ReadResult::Failed;
     }
+    content.resize(at + static_cast<std::size_t>(got));
     if (got == 0) break;
-    content.append(chunk, static_cast<std::size_t>(got));
+    if (content.size() >= expected && static_cast<std::size_t>(got) < room) break;
+    room = kReadChunk;
   }
   ::close(fd);
   return ReadResult::Read;
