@@ -107,7 +107,8 @@ const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
          "                            [--module PATH] [--all-writes]\n"
          "       kavelsim gauges [--module PATH]\n"
-         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded\n";
+         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
+         "      4 kavelsim itself failed (out of memory, a trace it cannot write)\n";
 }
 
 }  // namespace kavelsim

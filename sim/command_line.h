@@ -14,7 +14,7 @@
 
 namespace kavelsim {
 
-enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3 };
+enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3, kExitInternal = 4 };
 
 struct Options {
   enum class Command { Run, Gauges, Help };

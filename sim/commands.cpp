@@ -101,7 +101,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
       if (!traceFile) {
         err << "kavelsim: cannot write the trace " << *options.trace << "\n";
-        return kExitBadInput;
+        return kExitInternal;
       }
       traceOut = &traceFile;
     }
@@ -156,7 +156,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   leave();
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
-    return kExitBadInput;
+    return kExitInternal;
   }
 
   const std::size_t total = scenario.expectations.size();

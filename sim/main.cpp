@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cerr << "kavelsim: " << error.what() << "\n";
   }
-  return kavelsim::kExitBadInput;
+  return kavelsim::kExitInternal;
 }

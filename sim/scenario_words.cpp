@@ -205,8 +205,10 @@ const Word& Reader::take(const char* what) {
     if (last_.empty()) failAt(line_, std::string("missing ") + what);
     failAt(line_, std::string("missing ") + what + " after " + last_);
   }
-  last_ = what;
-  return words_[next_++];
+  // After a choice of words, the word chosen says best where the line went on.
+  const Word& word = words_[next_++];
+  last_ = std::string_view(what).find(" or ") == std::string_view::npos ? std::string(what) : foundWord(word);
+  return word;
 }
 
 std::string Reader::bare(const char* what) {
@@ -263,7 +265,8 @@ std::uint32_t Reader::uint32(const char* what) {
 
 void Reader::end() {
   if (atEnd()) return;
-  failAt(line_, "unexpected " + foundWord(words_[next_]) + " after " + last_ + ": the line ends there");
+  const bool article = last_.starts_with("a ") || last_.starts_with("an ") || last_.starts_with("the ") || last_.starts_with("'");
+  failAt(line_, "unexpected " + foundWord(words_[next_]) + " after " + (article ? "" : "the ") + last_ + ": the line ends there");
 }
 
 }  // namespace kavelsim

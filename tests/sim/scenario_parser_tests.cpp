@@ -237,7 +237,7 @@ TEST(ScenarioParser, ReportsEveryMistakeOfTheFile) {
                           "t.scn:2: path '../x.ini' leaves the simulator folder ('..')",
                           "t.scn:5: unknown action 'tokn' (the actions are token, var, ramp, click, window or ipc) "
                           "(did you mean 'token'?)",
-                          "t.scn:7: unexpected 'ticks' after tick count: the line ends there",
+                          "t.scn:7: unexpected 'ticks' after the tick count: the line ends there",
                           "t.scn:8: tick 200 is after the end of the run (tick 100)",
                           "t.scn:9: bad number 'x' (key value is a whole number)",
                           "t.scn:12: unexpected 'onse' in expect key: expected value V, at T, in A..B, once, never or "
@@ -262,7 +262,7 @@ TEST(ScenarioParser, MistakesSayWhatWasExpected) {
                                  "without, ipc, file, folder, run or expect) (did you mean 'file'?)"},
       {"run 10\nexpect kye 1\n", "t.scn:2: unknown expectation 'kye' (expect command, wave, box, key, pause, window, set, "
                                   "ipc, image, click, var, file or order) (did you mean 'key'?)"},
-      {"run 10\nexpect file \"a\" missing now\n", "t.scn:2: unexpected 'now' after contains, line or missing: the line ends there"},
+      {"run 10\nexpect file \"a\" missing now\n", "t.scn:2: unexpected 'now' after 'missing': the line ends there"},
       {"run 10\nexpect var \"x\" = 1 at 2 3\n", "t.scn:2: unexpected '3' in expect var: expected at T or in A..B"},
       {"without \"bi kpp\"\nrun 1\n", "t.scn:1: \"bi kpp\" is not a name the panel's other gauges create (did you mean \"bi kkp\"?)"},
       {"ipc on\nipc bite 0x10 = 1\nrun 1\n", "t.scn:2: expected byte, word or double after ipc, found 'bite' (did you mean 'byte'?)"},
