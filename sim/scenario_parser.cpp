@@ -374,7 +374,7 @@ class Parser {
       const int lineNumber = reader.line();
       const std::string_view raw = lastLine_;
       const Word* first = reader.peek();
-      if (!first->quoted && first->text == "end") {
+      if (first != nullptr && !first->quoted && first->text == "end") {
         try {
           reader.take("end");
           reader.end();

@@ -8,7 +8,7 @@ namespace kavelsim {
 
 void checkRelativePath(const std::string& path, int line) {
   if (path.empty()) failAt(line, "empty path");
-  const std::string quoted = "'" + shown(path) + "'";
+  const std::string quoted = quotedText(path, '\'');
   if (path[0] == '/' || path[0] == '\\')
     failAt(line, "path " + quoted + " is absolute; paths are relative to the simulator folder");
   if (path.find(':') != std::string::npos) failAt(line, "path " + quoted + " names a drive or stream (':')");

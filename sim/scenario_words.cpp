@@ -73,7 +73,7 @@ std::size_t spellingDistance(std::string_view a, std::string_view b) {
   return previous[b.size()];
 }
 
-std::string foundWord(const Word& word) { return word.quoted ? "\"" + shown(word.text) + "\"" : "'" + shown(word.text) + "'"; }
+std::string foundWord(const Word& word) { return quotedText(word.text, word.quoted ? '"' : '\''); }
 
 }  // namespace
 
@@ -165,6 +165,13 @@ std::string shown(std::string_view text) {
   for (std::size_t i = 0; i < kShownHead; ++i) result += units[i];
   result += "...";
   for (std::size_t i = units.size() - kShownTail; i < units.size(); ++i) result += units[i];
+  return result;
+}
+
+std::string quotedText(std::string_view text, char mark) {
+  std::string result(1, mark);
+  result += shown(text);
+  result += mark;
   return result;
 }
 

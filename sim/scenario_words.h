@@ -40,6 +40,8 @@ std::vector<Word> splitWords(std::string_view line, int lineNumber);
 // \xNN (tab, CR and LF as \t, \r, \n), and anything longer than a line's worth cut in the middle
 // ("gauges/Kavel_cfg/...ound/ai9_start.wav"), so that the file name at its end stays readable.
 std::string shown(std::string_view text);
+// shown(text) between two marks: 'word' or "string".
+std::string quotedText(std::string_view text, char mark);
 
 // The entries of `names` nearest to `word` in spelling (capitals ignored; a swap of two neighbours
 // counts as one edit), at most `most`, closest first; none when nothing is near.
