@@ -39,6 +39,8 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Run;
   } else if (command == "gauges") {
     options.command = Options::Command::Gauges;
+  } else if (command == "interface") {
+    options.command = Options::Command::Interface;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
     return options;
@@ -61,7 +63,18 @@ Options parse(const std::vector<std::string>& list) {
     const std::optional<std::string> inlineValue =
         equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
     const bool forRun = options.command == Options::Command::Run;
-    if (name == "--module") {
+    const bool forInterface = options.command == Options::Command::Interface;
+    if (forInterface && (name == "--state-file" || name == "--recordings")) {
+      if (options.interfacePart != Options::InterfacePart::Reference)
+        throw Failure{"interface takes one of --state-file and --recordings"};
+      if (name == "--state-file") {
+        if (inlineValue) throw Failure{"option --state-file takes no value"};
+        options.interfacePart = Options::InterfacePart::StateFile;
+      } else {
+        options.interfacePart = Options::InterfacePart::Recordings;
+        options.recordingFolder = optionValue(arguments, name, inlineValue);
+      }
+    } else if (!forInterface && name == "--module") {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace") {
       setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
@@ -107,6 +120,7 @@ const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
          "                            [--module PATH] [--all-writes]\n"
          "       kavelsim gauges [--module PATH]\n"
+         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace it cannot write)\n";
 }

@@ -12,6 +12,7 @@
 #include "sim/file_io.h"
 #include "sim/gauge_table.h"
 #include "sim/module_loader.h"
+#include "sim/panel_interface.h"
 #include "sim/scenario_checks.h"
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
@@ -176,6 +177,21 @@ int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err) 
   if (!module) return kExitNoModule;
   printGaugeTable(out, module->table);
   return kExitPassed;
+}
+
+int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  switch (options.interfacePart) {
+    case Options::InterfacePart::Reference: printPanelInterface(out); break;
+    case Options::InterfacePart::StateFile: printDefaultStateFile(out); break;
+    case Options::InterfacePart::Recordings:
+      if (!printRecordingList(out, options.recordingFolder)) {
+        err << "kavelsim: no recording folder '" << options.recordingFolder << "' (the folders are sound, crew and stewardess)\n";
+        return kExitBadInput;
+      }
+      break;
+  }
+  out.flush();
+  return out ? kExitPassed : kExitInternal;
 }
 
 }  // namespace kavelsim

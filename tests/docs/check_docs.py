@@ -9,7 +9,7 @@ In the document:
                               "# exit N" must exit with N (default 0). In the output, "<...>" stands for
                               any text on its line, and a line of "<...>" alone for any number of lines.
 Commands run with bash (pipefail) in the work folder, or in the folder of --cwd; the folder of --kavelsim
-comes first on PATH, and the variables of --env NAME=VALUE are set.
+comes first on PATH, and the variables of --env NAME=VALUE are set (@WORK@ is the work folder).
 """
 import argparse
 import os
@@ -76,7 +76,11 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--cwd")
     parser.add_argument("--env", action="append", default=[])
+    parser.add_argument("--needs", help="a file the commands need; without it the check is skipped (exit 77)")
     args = parser.parse_args()
+    if args.needs and not os.path.exists(args.needs):
+        print(f"{args.document}: skipped, there is no {args.needs}")
+        return 1 if os.environ.get("CI") == "true" else 77
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
