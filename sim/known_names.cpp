@@ -54,7 +54,8 @@ const std::vector<KnownStateRow>& knownStateRows() {
   static const std::vector<KnownStateRow> rows = [] {
     std::vector<KnownStateRow> list;
     for (const kavel::StateRow& row : kavel::kStateRows) {
-      KnownStateRow known{row.section, row.key, row.defaultText, {}};
+      KnownStateRow known{row.section, row.key, row.defaultText, {},
+                          row.loadEffect == kavel::StateRowLoadEffect::IntercomKeys};
       for (std::uint8_t i = 0; i < row.variableCount; ++i) known.variables.emplace_back(row.variables[i]);
       list.push_back(std::move(known));
     }

@@ -40,6 +40,7 @@ struct KnownStateRow {
   std::string key;  // as the module writes it
   std::string defaultText;
   std::vector<std::string> variables;  // one, or the digits of one number, leading digit first
+  bool sendsIntercomKeys = false;      // loading it also sends the intercom key events
 };
 
 // Created names first, then the looked-up ones, each in catalogue order.

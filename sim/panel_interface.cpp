@@ -61,7 +61,9 @@ std::vector<long> digitsOf(long value, std::size_t count) {
 }
 
 std::string restores(const KnownStateRow& row) {
-  if (row.variables.size() == 1) return quoted(row.variables[0]) + " = the value";
+  if (row.variables.size() == 1)
+    return quoted(row.variables[0]) + " = the value" +
+           (row.sendsIntercomKeys ? "; loading it also sends the intercom key events (see Key events)" : "");
   const long example = row.variables.size() == 3 ? 512 : 7700;
   std::string names;
   std::string values;
