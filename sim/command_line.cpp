@@ -122,7 +122,7 @@ const char* usageText() {
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
-         "      4 kavelsim itself failed (out of memory, a trace it cannot write)\n";
+         "      4 kavelsim itself failed (out of memory, a trace or report it could not write)\n";
 }
 
 }  // namespace kavelsim

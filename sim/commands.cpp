@@ -17,6 +17,7 @@
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
 #include "sim/simulation.h"
+#include "sim/trace.h"
 
 namespace kavelsim {
 namespace {
@@ -102,7 +103,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
       if (!traceFile) {
         err << "kavelsim: cannot write the trace " << *options.trace << "\n";
-        return kExitInternal;
+        return kExitOwnFailure;
       }
       traceOut = &traceFile;
     }
@@ -110,17 +111,20 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::string error;
   const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  // A folder the command line names is the user's; the temporary one is kavelsim's own.
+  const int folderFailure = options.simRoot ? kExitBadInput : kExitOwnFailure;
   if (!root) {
     err << "kavelsim: " << error << "\n";
-    return kExitBadInput;
+    return folderFailure;
   }
+  useScratchFolder(root->temporary);
   std::error_code code;
   const std::filesystem::path startFolder = std::filesystem::current_path(code);
   std::filesystem::current_path(root->path, code);
   if (code) {
     err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
     removeSimRoot(*root);
-    return kExitBadInput;
+    return folderFailure;
   }
   const auto leave = [&] {
     std::error_code ignored;
@@ -134,30 +138,32 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   Trace trace;
-  std::vector<VarOutcome> varOutcomes;
+  std::optional<TraceWriter> writer;
+  if (traceOut != nullptr) {
+    writer.emplace(*traceOut, options.traceFormat, options.allWrites);
+    trace.attach(*writer);
+  }
+  ExpectationChecker checker(scenario);
+  trace.attach(checker);
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
+    simulation.watch(checker);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
       removeSimRoot(*root);
-      return kExitBadInput;
+      return kExitOwnFailure;
     }
-    varOutcomes = simulation.varOutcomes();
   }
   module.reset();  // unload: file expectations see what the module left behind
 
-  bool traceWritten = true;
-  if (traceOut != nullptr) {
-    trace.write(*traceOut, options.traceFormat, options.allWrites);
-    traceOut->flush();
-    traceWritten = static_cast<bool>(*traceOut);
-  }
-  const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, err);
+  const bool traceWritten = !writer || writer->finish();
+  const std::size_t failed = checker.report(err);
   leave();
+  if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
-    return kExitInternal;
+    return kExitOwnFailure;
   }
 
   const std::size_t total = scenario.expectations.size();
@@ -191,7 +197,7 @@ int interfaceCommand(const Options& options, std::ostream& out, std::ostream& er
       break;
   }
   out.flush();
-  return out ? kExitPassed : kExitInternal;
+  return out ? kExitPassed : kExitOwnFailure;
 }
 
 }  // namespace kavelsim
