@@ -13,6 +13,7 @@
 #include "sim/gauge_table.h"
 #include "sim/module_loader.h"
 #include "sim/panel_interface.h"
+#include "sim/route_check.h"
 #include "sim/scenario_checks.h"
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
@@ -183,6 +184,29 @@ int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err) 
   if (!module) return kExitNoModule;
   printGaugeTable(out, module->table);
   return kExitPassed;
+}
+
+int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  std::optional<kavel::tug::Position> near;
+  if (options.nearLatitude)
+    near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
+  const RouteCheck check = checkRoute(options.routeFile, near);
+  if (!check.opened) {
+    err << "kavelsim: cannot read the route file " << options.routeFile << "\n";
+    return kExitBadInput;
+  }
+  printRouteCheck(out, options.routeFile, check);
+  if (options.svg) {
+    std::ofstream svg(*options.svg, std::ios::binary | std::ios::trunc);
+    drawRouteSvg(svg, check);
+    svg.flush();
+    if (!svg) {
+      err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
+      return kExitOwnFailure;
+    }
+  }
+  out.flush();
+  return check.usable ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,5 @@
-// The panel interface's notes against the module: every recording the module's sources name is listed
-// with what it says, every name and token of the catalogue has its note, and none is listed twice.
+// The panel interface's notes against the module: the recordings listed are those the module's sources
+// name, every name and token of the catalogue has its note, and none is listed twice.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +47,7 @@ TEST(PanelInterface, ListsEveryRecordingTheModulePlays) {
   const std::set<std::string> played = recordingsInSources();
   ASSERT_FALSE(played.empty());
   for (const std::string& file : played) EXPECT_TRUE(listed.contains(file)) << file << " is played but not listed";
+  for (const std::string& file : listed) EXPECT_TRUE(played.contains(file)) << file << " is listed but never played";
 }
 
 TEST(PanelInterface, EveryNameAndTokenHasItsNote) {
