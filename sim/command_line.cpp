@@ -1,5 +1,9 @@
 #include "sim/command_line.h"
 
+#include <cmath>
+
+#include "sim/numbers.h"
+
 namespace kavelsim {
 namespace {
 
@@ -25,6 +29,16 @@ std::string optionValue(Arguments& arguments, const std::string& name, const std
   return arguments.take();
 }
 
+// A latitude or longitude in degrees after --near.
+double degrees(Arguments& arguments, const char* what) {
+  if (arguments.atEnd()) throw Failure{std::string("--near needs a latitude and a longitude in degrees")};
+  const std::string text = arguments.take();
+  const std::optional<double> value = parseNumber(text);
+  if (!value || !std::isfinite(*value) || std::abs(*value) > 360.0)
+    throw Failure{std::string("--near: bad ") + what + " '" + text + "' (degrees, from -360 to 360)"};
+  return *value;
+}
+
 void setOnce(std::optional<std::string>& slot, const std::string& name, std::string value) {
   if (slot) throw Failure{"option " + name + " given twice"};
   slot = std::move(value);
@@ -39,6 +53,10 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Run;
   } else if (command == "gauges") {
     options.command = Options::Command::Gauges;
+  } else if (command == "interface") {
+    options.command = Options::Command::Interface;
+  } else if (command == "route") {
+    options.command = Options::Command::Route;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
     return options;
@@ -51,6 +69,10 @@ Options parse(const std::vector<std::string>& list) {
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
+      if (options.command == Options::Command::Route && options.routeFile.empty()) {
+        options.routeFile = argument;
+        continue;
+      }
       if (options.command != Options::Command::Run) throw Failure{"unexpected argument '" + argument + "'"};
       if (scenario) throw Failure{"a second scenario file '" + argument + "'"};
       scenario = argument;
@@ -61,7 +83,25 @@ Options parse(const std::vector<std::string>& list) {
     const std::optional<std::string> inlineValue =
         equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
     const bool forRun = options.command == Options::Command::Run;
-    if (name == "--module") {
+    const bool forInterface = options.command == Options::Command::Interface;
+    const bool forRoute = options.command == Options::Command::Route;
+    if (forRoute && name == "--near" && !inlineValue) {
+      if (options.nearLatitude) throw Failure{"option --near given twice"};
+      options.nearLatitude = degrees(arguments, "latitude");
+      options.nearLongitude = degrees(arguments, "longitude");
+    } else if (forRoute && name == "--svg") {
+      setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
+    } else if (forInterface && (name == "--state-file" || name == "--recordings")) {
+      if (options.interfacePart != Options::InterfacePart::Reference)
+        throw Failure{"interface takes one of --state-file and --recordings"};
+      if (name == "--state-file") {
+        if (inlineValue) throw Failure{"option --state-file takes no value"};
+        options.interfacePart = Options::InterfacePart::StateFile;
+      } else {
+        options.interfacePart = Options::InterfacePart::Recordings;
+        options.recordingFolder = optionValue(arguments, name, inlineValue);
+      }
+    } else if (!forInterface && !forRoute && name == "--module") {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace") {
       setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
@@ -86,6 +126,7 @@ Options parse(const std::vector<std::string>& list) {
       throw Failure{"unknown option '" + argument + "' for " + command};
     }
   }
+  if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
@@ -107,8 +148,11 @@ const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
          "                            [--module PATH] [--all-writes]\n"
          "       kavelsim gauges [--module PATH]\n"
+         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
+         "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
-         "      4 kavelsim itself failed (out of memory, a trace or report it could not write)\n";
+         "      4 kavelsim itself failed (out of memory, a trace or report it could not write);\n"
+         "      route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
 }
 
 }  // namespace kavelsim

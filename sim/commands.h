@@ -11,6 +11,10 @@ namespace kavelsim {
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
 int runCommand(const Options& options, std::ostream& out, std::ostream& err);
 int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
+// What the module reads from a route file; 0 when it would use it, 1 when it would pass over it.
+int routeCommand(const Options& options, std::ostream& out, std::ostream& err);
+// The panel interface reference, Kavel.ini's defaults or a folder's recordings; needs no module.
+int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace kavelsim
 
