@@ -1,5 +1,7 @@
 #include "sim/command_line.h"
 
+#include "sim/numbers.h"
+
 namespace kavelsim {
 namespace {
 
@@ -37,8 +39,12 @@ Options parse(const std::vector<std::string>& list) {
   const std::string command = arguments.take();
   if (command == "run") {
     options.command = Options::Command::Run;
+  } else if (command == "render") {
+    options.command = Options::Command::Render;
   } else if (command == "gauges") {
     options.command = Options::Command::Gauges;
+  } else if (command == "recordings") {
+    options.command = Options::Command::Recordings;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
     return options;
@@ -48,9 +54,15 @@ Options parse(const std::vector<std::string>& list) {
   bool formatGiven = false;
   bool allWritesGiven = false;
   std::optional<std::string> scenario;
+  std::vector<std::string> positional;
+  std::optional<std::string> at;
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
+      if (options.command == Options::Command::Render) {
+        positional.push_back(argument);
+        continue;
+      }
       if (options.command != Options::Command::Run) throw Failure{"unexpected argument '" + argument + "'"};
       if (scenario) throw Failure{"a second scenario file '" + argument + "'"};
       scenario = argument;
@@ -61,12 +73,21 @@ Options parse(const std::vector<std::string>& list) {
     const std::optional<std::string> inlineValue =
         equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
     const bool forRun = options.command == Options::Command::Run;
-    if (name == "--module") {
+    const bool forRender = options.command == Options::Command::Render;
+    if (name == "--module" && options.command != Options::Command::Recordings) {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
+    } else if ((forRun || forRender) && name == "--sim-root") {
+      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
+    } else if (forRender && name == "--at") {
+      setOnce(at, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--timeline") {
+      setOnce(options.timeline, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--report") {
+      setOnce(options.report, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--audio") {
+      setOnce(options.audio, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace") {
       setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--sim-root") {
-      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace-format") {
       if (formatGiven) throw Failure{"option --trace-format given twice"};
       formatGiven = true;
@@ -89,6 +110,17 @@ Options parse(const std::vector<std::string>& list) {
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
+    if (options.timeline && options.trace && *options.timeline == "-" && *options.trace == "-")
+      throw Failure{"the trace and the timeline cannot both go to standard output"};
+  }
+  if (options.command == Options::Command::Render) {
+    if (positional.size() != 3 || !at) throw Failure{"render needs FILE.scn GAUGE --at TICK OUT.png"};
+    options.scenario = positional[0];
+    options.gauge = positional[1];
+    options.picture = positional[2];
+    const std::optional<std::int64_t> tick = parseInteger(*at, 0, kMaxRunTicks - 1);
+    if (!tick) throw Failure{"--at takes a tick from 0 to " + std::to_string(kMaxRunTicks - 1) + ", not '" + *at + "'"};
+    options.at = *tick;
   }
   return options;
 }
@@ -105,9 +137,13 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 
 const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
-         "                            [--module PATH] [--all-writes]\n"
+         "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
+         "                            [--audio FILE.wav]\n"
+         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
-         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded\n";
+         "       kavelsim recordings          (each recording the module plays, and what it says)\n"
+         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
+         "      4 kavelsim failed (a file it cannot write)\n";
 }
 
 }  // namespace kavelsim

@@ -1,10 +1,13 @@
 // kavelsim's command line:
 //   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR] [--module PATH]
-//                         [--all-writes]
+//                         [--all-writes] [--timeline FILE|-] [--report FILE.html] [--audio FILE.wav]
+//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]
 //   kavelsim gauges [--module PATH]
+//   kavelsim recordings
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,10 +17,10 @@
 
 namespace kavelsim {
 
-enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3 };
+enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3, kExitInternal = 4 };
 
 struct Options {
-  enum class Command { Run, Gauges, Help };
+  enum class Command { Run, Render, Gauges, Recordings, Help };
   Command command = Command::Help;
   std::string scenario;
   std::optional<std::string> trace;  // "-" for standard output
@@ -25,6 +28,13 @@ struct Options {
   std::optional<std::string> simRoot;
   std::optional<std::string> module;
   bool allWrites = false;
+  std::optional<std::string> timeline;  // "-" for standard output
+  std::optional<std::string> report;
+  std::optional<std::string> audio;
+  // render: the gauge, the tick and the picture file
+  std::string gauge;
+  std::int64_t at = 0;
+  std::string picture;
 };
 
 struct CommandLineError {

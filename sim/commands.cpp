@@ -1,15 +1,21 @@
 #include "sim/commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "sim/expectations.h"
 #include "sim/file_io.h"
 #include "sim/gauge_table.h"
 #include "sim/module_loader.h"
+#include "sim/numbers.h"
+#include "sim/recordings.h"
+#include "sim/run_outputs.h"
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
 #include "sim/simulation.h"
@@ -68,6 +74,30 @@ std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) 
     }
   }
   return {};
+}
+
+// The scenario lines of the failed expectations, from their reports ("FILE:LINE: expectation failed").
+std::set<int> failedLines(const std::string& report, const std::string& scenarioPath) {
+  std::set<int> lines;
+  const std::string prefix = scenarioPath + ":";
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::size_t colon = line.find(':', prefix.size());
+    if (colon == std::string::npos || line.compare(colon, 21, ": expectation failed:") != 0) continue;
+    const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
+    if (number) lines.insert(static_cast<int>(*number));
+  }
+  return lines;
+}
+
+// Hands each effect of the trace, as its text line gives it, to the readers for people.
+void feedRecords(const Trace& trace, bool allWrites, EffectConsumer& consumer) {
+  for (const Effect& effect : trace.effects()) {
+    if (!Trace::shown(effect, allWrites)) continue;
+    const std::string arguments = trace.arguments(effect);
+    consumer.consume(EffectRecord{effect.tick, trace.sourceName(effect), kindName(effect.kind), arguments});
+  }
 }
 
 }  // namespace
@@ -135,6 +165,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
   Trace trace;
   std::vector<VarOutcome> varOutcomes;
+  RunOutputs outputs(options, scenario, startFolder);
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     if (!simulation.run()) {
@@ -144,6 +175,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       return kExitBadInput;
     }
     varOutcomes = simulation.varOutcomes();
+    if (outputs.wanted()) {
+      feedRecords(trace, options.allWrites, outputs);
+      outputs.drawPanel(module->table, modulePath(options), simulation.placed());
+    }
   }
   module.reset();  // unload: file expectations see what the module left behind
 
@@ -153,11 +188,18 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     traceOut->flush();
     traceWritten = static_cast<bool>(*traceOut);
   }
-  const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, err);
+  std::ostringstream failures;
+  const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, failures);
+  err << failures.str();
+  const bool outputsWritten = outputs.finish(failedLines(failures.str(), scenario.path), out, err);
   leave();
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
     return kExitBadInput;
+  }
+  if (!outputsWritten) {
+    if (failed == 0) removeSimRoot(*root);
+    return kExitInternal;
   }
 
   const std::size_t total = scenario.expectations.size();
@@ -169,6 +211,20 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   removeSimRoot(*root);
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
+  return kExitPassed;
+}
+
+int renderCommand(const Options&, std::ostream& err) {
+  err << "kavelsim: render is not built yet\n";
+  return kExitInternal;
+}
+
+int recordingsCommand(std::ostream& out) {
+  for (const Recording& recording : recordings()) {
+    std::string path = recording.path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    out << path << "\t" << recording.words << "\n";
+  }
   return kExitPassed;
 }
 

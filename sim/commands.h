@@ -1,4 +1,4 @@
-// The two commands of kavelsim, from parsed options to an exit code.
+// The commands of kavelsim, from parsed options to an exit code.
 #ifndef KAVELSIM_COMMANDS_H
 #define KAVELSIM_COMMANDS_H
 
@@ -11,6 +11,10 @@ namespace kavelsim {
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
 int runCommand(const Options& options, std::ostream& out, std::ostream& err);
 int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
+// Draws the placed gauge at the end of a tick of the scenario into a PNG file.
+int renderCommand(const Options& options, std::ostream& err);
+// Each recording the module may play (path with forward slashes, a tab, what it says).
+int recordingsCommand(std::ostream& out);
 
 }  // namespace kavelsim
 

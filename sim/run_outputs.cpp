@@ -1,0 +1,133 @@
+#include "sim/run_outputs.h"
+
+#include <fstream>
+#include <optional>
+
+#include "sim/audio_mix.h"
+#include "sim/numbers.h"
+#include "sim/report.h"
+#include "sim/run_history.h"
+#include "sim/timeline.h"
+
+namespace kavelsim {
+namespace {
+
+// A wave without its file is drawn on the report for this long (or, looping, until replaced).
+constexpr std::int64_t kUnknownSoundSeconds = 2;
+
+std::string absoluteFrom(const std::filesystem::path& folder, const std::string& path) {
+  const std::filesystem::path given(path);
+  return given.is_absolute() ? given.string() : (folder / given).string();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error, const char* what) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = std::string("cannot write the ") + what + " " + path;
+    return false;
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) {
+    error = std::string("the ") + what + " could not be written in full to " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunOutputs::RunOutputs(const Options& options, const Scenario& scenario, const std::filesystem::path& startFolder)
+    : options_(options), scenario_(scenario), startFolder_(startFolder) {
+  if (options_.timeline)
+    timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
+  if (options_.report || options_.audio)
+    history_ = std::make_unique<RunHistory>(std::max<std::int64_t>(1, truncateToInt64(scenario_.clock.rate)));
+}
+
+RunOutputs::~RunOutputs() = default;
+
+bool RunOutputs::wanted() const { return timeline_ != nullptr || history_ != nullptr; }
+
+void RunOutputs::consume(const EffectRecord& record) {
+  if (timeline_) timeline_->consume(record);
+  if (history_) history_->consume(record);
+}
+
+void RunOutputs::drawPanel(const ModuleTable&, const std::string&, const std::vector<PlacedGauge>&) {}
+
+bool RunOutputs::finish(const std::set<int>& failedLines, std::ostream& out, std::ostream& err) {
+  std::string error;
+  bool ok = true;
+  if (timeline_) {
+    if (*options_.timeline == "-") {
+      timeline_->write(out);
+      out.flush();
+      ok = static_cast<bool>(out);
+      if (!ok) error = "the timeline could not be written to standard output";
+    } else {
+      const std::string path = absoluteFrom(startFolder_, *options_.timeline);
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      if (!file) {
+        ok = false;
+        error = "cannot write the timeline " + path;
+      } else {
+        timeline_->write(file);
+        file.flush();
+        ok = static_cast<bool>(file);
+        if (!ok) error = "the timeline could not be written in full to " + path;
+      }
+    }
+    if (!ok) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  }
+  if (!history_) return true;
+
+  SoundFiles files;
+  const Mix mix = planMix(history_->sounds, scenario_.clock.rate, kMixFramesPerSecond, scenario_.runTicks,
+                         [&](const SoundRequest& request) { return files.length(request.path); });
+  if (options_.audio) {
+    const std::string path = absoluteFrom(startFolder_, *options_.audio);
+    if (!writeMixWav(path, mix, history_->sounds, files, error)) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  }
+  if (!options_.report) return true;
+
+  ReportInput input;
+  input.scenario = &scenario_;
+  input.history = history_.get();
+  input.failedLines = failedLines;
+  input.timing = mix.timing;
+  // The wave channel as drawn: a wave whose file is missing still takes the channel for a while.
+  const std::int64_t unknown = kUnknownSoundSeconds * mix.timing.framesPerSecond;
+  input.waves = scheduleSounds(history_->sounds, mix.timing, [&](const SoundRequest& request) {
+    const std::int64_t length = files.length(request.path);
+    return length >= 0 ? length : unknown;
+  });
+  std::erase_if(input.waves, [](const Play& play) { return play.channel != Channel::Wave; });
+  bool anyFound = false;
+  for (const Play& play : mix.plays) anyFound = anyFound || (!play.dropped && play.end > play.start);
+  if (anyFound) {
+    if (!encodeMixFlac(input.flac, mix, history_->sounds, files, error)) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  } else {
+    input.audioNote = history_->sounds.empty()
+                          ? "Nothing was played in this run."
+                          : "The simulator folder holds none of the recordings the module played: nothing to hear.";
+  }
+  input.pictures = std::move(pictures_);
+  const std::string path = absoluteFrom(startFolder_, *options_.report);
+  if (!writeFile(path, reportPage(input), error, "report")) {
+    err << "kavelsim: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kavelsim

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Opens a kavelsim report page in headless Chromium and reads what the page rendered.
+
+    report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
+                        [--speaker NAME]... [--filled LANE]... [--text TEXT]...
+
+Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
+its script ran without an error, that there is exactly one lane per --speaker and no other speaker
+lane, each with marks, that every --filled lane has items, that every expectation of the scenario is
+listed, and that every --text stands in the page as text. With --voices the simulator folder first
+gets a stand-in recording (a tone) for each recording the module plays, so the page has audio. The
+screenshot stays in DIR/report.png.
+"""
+
+import argparse
+import html.parser
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+SKIP = 77
+
+
+def chromium():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def browser(binary, profile, *arguments):
+    command = [binary, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--user-data-dir=" + profile]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    command += list(arguments)
+    return subprocess.run(command, capture_output=True, text=True, timeout=180)
+
+
+def tone(path, seconds=0.5, rate=16000):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        frames = b"".join(struct.pack("<h", int(8000 * math.sin(2 * math.pi * 440 * i / rate)))
+                          for i in range(int(seconds * rate)))
+        out.writeframes(frames)
+
+
+class Page(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.root = {}
+        self.lanes = []
+        self.expectations = 0
+        self.texts = []
+        self.injected = False
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if tag == "html":
+            self.root = attributes
+        if tag == "g" and attributes.get("class") == "lane":
+            self.lanes.append(attributes)
+        if tag == "tr" and "expectation" in (attributes.get("class") or ""):
+            self.expectations += 1
+        if tag == "img" and "onerror" in attributes:
+            self.injected = True
+
+    def handle_data(self, data):
+        self.texts.append(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kavelsim", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--voices", action="store_true")
+    parser.add_argument("--exit", type=int, default=0)
+    parser.add_argument("--speaker", action="append", default=[])
+    parser.add_argument("--filled", action="append", default=[])
+    parser.add_argument("--text", action="append", default=[])
+    args = parser.parse_args()
+
+    binary = chromium()
+    if binary is None:
+        print("report_page_test: no chromium on PATH (scripts/setup installs it); skipped", file=sys.stderr)
+        return SKIP
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    root = os.path.join(args.work, "simulator")
+    os.makedirs(root)
+    if args.voices:
+        listing = subprocess.run([args.kavelsim, "recordings"], capture_output=True, text=True, check=True)
+        for line in listing.stdout.splitlines():
+            tone(os.path.join(root, line.split("\t")[0]))
+    page_path = os.path.join(args.work, "report.html")
+    run = subprocess.run([args.kavelsim, "run", args.scenario, "--module", args.module, "--sim-root", root,
+                          "--report", page_path], capture_output=True, text=True, timeout=300)
+    if run.returncode != args.exit:
+        print(run.stderr, file=sys.stderr)
+        print(f"kavelsim exited with {run.returncode}, expected {args.exit}", file=sys.stderr)
+        return 1
+
+    failures = []
+    with tempfile.TemporaryDirectory() as profile:
+        dump = browser(binary, profile, "--virtual-time-budget=5000", "--window-size=1600,1400",
+                       "--dump-dom", "file://" + os.path.abspath(page_path))
+    if dump.returncode != 0 or not dump.stdout:
+        print(dump.stderr, file=sys.stderr)
+        return 1
+    page = Page()
+    page.feed(dump.stdout)
+    if page.root.get("data-ready") != "1":
+        failures.append("the page's script did not finish")
+    if page.root.get("data-errors") != "0":
+        failures.append(f"script errors: {page.root.get('data-errors')} ({page.root.get('data-lasterror')})")
+    if page.injected:
+        failures.append("text from the scenario became markup")
+
+    speakers = [lane for lane in page.lanes if lane.get("data-kind") == "speaker"]
+    names = [lane.get("data-name") for lane in speakers]
+    if sorted(names) != sorted(args.speaker) or len(set(names)) != len(names):
+        failures.append(f"speaker lanes {names}, expected one each of {args.speaker}")
+    for lane in speakers:
+        if int(lane.get("data-items", "0")) == 0:
+            failures.append(f"the {lane.get('data-name')} lane is empty")
+    for wanted in args.filled:
+        lane = next((l for l in page.lanes if l.get("data-name") == wanted), None)
+        if lane is None or int(lane.get("data-items", "0")) == 0:
+            failures.append(f"the lane {wanted!r} is missing or empty")
+
+    with open(args.scenario, encoding="utf-8") as scenario:
+        expectations = [line.strip() for line in scenario if line.startswith("expect ")]
+    if page.expectations != len(expectations):
+        failures.append(f"{page.expectations} expectations listed, the scenario has {len(expectations)}")
+    text = "".join(page.texts)
+    for wanted in expectations + args.text:
+        if wanted not in text:
+            failures.append(f"the page does not show {wanted!r}")
+    if args.voices and "<audio" not in dump.stdout:
+        failures.append("the page has no audio element")
+
+    with tempfile.TemporaryDirectory() as profile:
+        shot = browser(binary, profile, "--virtual-time-budget=5000", "--window-size=1600,1400",
+                       "--screenshot=" + os.path.join(args.work, "report.png"), "file://" + os.path.abspath(page_path))
+    if shot.returncode != 0:
+        failures.append("no screenshot: " + shot.stderr[-500:])
+
+    for failure in failures:
+        print("report_page_test: " + failure, file=sys.stderr)
+    print(f"report_page_test: the page and its screenshot are in {args.work}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
