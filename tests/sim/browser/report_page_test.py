@@ -2,14 +2,16 @@
 """Opens a kavelsim report page in headless Chromium and reads what the page rendered.
 
     report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
-                        [--speaker NAME]... [--filled LANE]... [--text TEXT]...
+                        [--speaker NAME]... [--filled LANE]... [--text TEXT]... [--audio]
 
 Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
 lane, each with marks, that every --filled lane has items, that every expectation of the scenario is
 listed, and that every --text stands in the page as text. With --voices the simulator folder first
 gets a stand-in recording (a tone) for each recording the module plays, so the page has audio. The
-screenshot stays in DIR/report.png.
+screenshot stays in DIR/report.png. With --audio the run's audio file is measured with sox too: it
+lasts as long as the run at the scenario's rate, it sounds right after every sound the trace shows
+and it is silent wherever nothing played (stand-in recordings last half a second).
 """
 
 import argparse
@@ -79,6 +81,49 @@ class Page(html.parser.HTMLParser):
         self.texts.append(data)
 
 
+def peak(audio, start, end):
+    """The loudest sample between two times, 0 to 1, by sox."""
+    result = subprocess.run(["sox", audio, "-n", "trim", f"{start:.3f}", f"={end:.3f}", "stat"],
+                            capture_output=True, text=True, check=True)
+    for line in result.stderr.splitlines():
+        if line.startswith("Maximum amplitude"):
+            return float(line.split(":")[1])
+    raise RuntimeError("sox gave no amplitude: " + result.stderr)
+
+
+def check_audio(scenario, audio, trace):
+    rate, ticks = 18.0, None
+    with open(scenario, encoding="utf-8") as lines:
+        for line in lines:
+            words = line.split("#")[0].split()
+            if words[:1] == ["rate"]:
+                rate = float(words[1])
+            if words[:1] == ["run"]:
+                ticks = int(words[1])
+    starts = []
+    with open(trace, encoding="utf-8") as lines:
+        for line in lines:
+            tick, _, kind = line.split("\t")[:3]
+            if kind in ("command", "wave") and int(tick) < ticks:
+                starts.append(int(tick) / rate)
+    failures = []
+    length = float(subprocess.run(["soxi", "-D", audio], capture_output=True, text=True, check=True).stdout)
+    if abs(length - ticks / rate) > 0.001:
+        failures.append(f"the audio lasts {length} s, the run {ticks / rate} s")
+    for start in starts:
+        if peak(audio, start, start + 0.2) < 0.05:
+            failures.append(f"silence at {start:.2f} s, where a sound was played")
+    # Silent from the end of each sound (half a second, and a little) to the next.
+    edges = sorted(set(starts)) + [ticks / rate]
+    quiet = [(0.0, edges[0] - 0.02)] + [(a + 0.6, b - 0.02) for a, b in zip(edges, edges[1:])]
+    for start, end in quiet:
+        if end - start > 0.1 and peak(audio, start, end) != 0.0:
+            failures.append(f"sound between {start:.2f} s and {end:.2f} s, where nothing played")
+    if not starts:
+        failures.append("the trace shows no sound")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kavelsim", required=True)
@@ -90,6 +135,7 @@ def main():
     parser.add_argument("--speaker", action="append", default=[])
     parser.add_argument("--filled", action="append", default=[])
     parser.add_argument("--text", action="append", default=[])
+    parser.add_argument("--audio", action="store_true")
     args = parser.parse_args()
 
     binary = chromium()
@@ -106,14 +152,17 @@ def main():
         for line in listing.stdout.splitlines():
             tone(os.path.join(root, line.split("\t")[0]))
     page_path = os.path.join(args.work, "report.html")
+    audio_path = os.path.join(args.work, "run.wav")
+    trace_path = os.path.join(args.work, "run.trace")
+    more = ["--audio", audio_path, "--trace", trace_path] if args.audio else []
     run = subprocess.run([args.kavelsim, "run", args.scenario, "--module", args.module, "--sim-root", root,
-                          "--report", page_path], capture_output=True, text=True, timeout=300)
+                          "--report", page_path] + more, capture_output=True, text=True, timeout=300)
     if run.returncode != args.exit:
         print(run.stderr, file=sys.stderr)
         print(f"kavelsim exited with {run.returncode}, expected {args.exit}", file=sys.stderr)
         return 1
 
-    failures = []
+    failures = check_audio(args.scenario, audio_path, trace_path) if args.audio else []
     with tempfile.TemporaryDirectory() as profile:
         dump = browser(binary, profile, "--virtual-time-budget=5000", "--window-size=1600,1400",
                        "--dump-dom", "file://" + os.path.abspath(page_path))
