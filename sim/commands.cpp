@@ -113,12 +113,29 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     err << failure->message << "\n";
     return kExitBadInput;
   }
-  const Scenario& scenario = std::get<Scenario>(parsed);
+  Scenario& scenario = std::get<Scenario>(parsed);
+  if (options.command == Options::Command::Render) {
+    // The picture at the end of tick `at`: the run stops after it, and nothing is expected of it.
+    if (options.at >= scenario.runTicks) {
+      err << "kavelsim: " << scenario.path << " runs " << scenario.runTicks << " ticks: there is no tick " << options.at
+          << "\n";
+      return kExitBadInput;
+    }
+    scenario.runTicks = options.at + 1;
+    scenario.expectations.clear();
+  }
 
   std::optional<Module> module = loadModule(options, err);
   if (!module) return kExitNoModule;
   if (const std::string problem = checkGaugeNames(scenario, module->table); !problem.empty()) {
     err << problem << "\n";
+    return kExitBadInput;
+  }
+  if (options.command == Options::Command::Render &&
+      (module->table.gauge(options.gauge) == nullptr ||
+       (!scenario.panel.empty() &&
+        std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end()))) {
+    err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
     return kExitBadInput;
   }
 
@@ -177,7 +194,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     varOutcomes = simulation.varOutcomes();
     if (outputs.wanted()) {
       feedRecords(trace, options.allWrites, outputs);
-      outputs.drawPanel(module->table, modulePath(options), simulation.placed());
+      outputs.drawPanel(module->table, module->loaded->path(), simulation.placed());
     }
   }
   module.reset();  // unload: file expectations see what the module left behind
@@ -212,11 +229,6 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
   return kExitPassed;
-}
-
-int renderCommand(const Options&, std::ostream& err) {
-  err << "kavelsim: render is not built yet\n";
-  return kExitInternal;
 }
 
 int recordingsCommand(std::ostream& out) {

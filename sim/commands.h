@@ -9,10 +9,9 @@
 namespace kavelsim {
 
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
+// A render is a run that stops after its tick and draws the gauge.
 int runCommand(const Options& options, std::ostream& out, std::ostream& err);
 int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
-// Draws the placed gauge at the end of a tick of the scenario into a PNG file.
-int renderCommand(const Options& options, std::ostream& err);
 // Each recording the module may play (path with forward slashes, a tab, what it says).
 int recordingsCommand(std::ostream& out);
 

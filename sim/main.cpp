@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     const kavelsim::Options& options = std::get<kavelsim::Options>(parsed);
     switch (options.command) {
       case kavelsim::Options::Command::Run: return kavelsim::runCommand(options, std::cout, std::cerr);
-      case kavelsim::Options::Command::Render: return kavelsim::renderCommand(options, std::cerr);
+      case kavelsim::Options::Command::Render: return kavelsim::runCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Recordings: return kavelsim::recordingsCommand(std::cout);
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Help: std::cout << kavelsim::usageText(); return kavelsim::kExitPassed;

@@ -288,6 +288,7 @@ std::string reportPage(const ReportInput& input) {
   for (const PanelPicture& picture : input.pictures)
     json.open('{').key("tick").num(picture.tick).key("gauge").str(picture.gauge).key("png").str(base64(picture.png)).close('}');
   json.close(']');
+  json.key("picturesNote").str(input.picturesNote);
   json.key("audio").str(input.flac.empty() ? std::string() : base64(input.flac));
   json.key("audioNote").str(input.audioNote);
   json.close('}');

@@ -33,6 +33,7 @@ struct ReportInput {
   std::string audioNote;        // why there is no audio
   std::set<int> failedLines;    // scenario lines of the expectations that failed
   std::vector<PanelPicture> pictures;
+  std::string picturesNote;     // why pictures are missing
 };
 
 // A token's value over the run as the scenario's actions set it: (tick, value) at each change.

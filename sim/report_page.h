@@ -356,7 +356,7 @@ inline constexpr char kReportScript[] = R"html(<script>
 
   var panel = document.getElementById("panel");
   if (data.pictures.length === 0) {
-    panel.textContent = "No gauge of this panel changed its pictures.";
+    panel.textContent = data.picturesNote || "No gauge of this panel has icons that choose their images.";
   }
   data.pictures.forEach(function (p) {
     var figure = document.createElement("figure");

@@ -1,4 +1,5 @@
-// What a run leaves for people besides the trace: the timeline, the report page and the audio mix.
+// What a run leaves for people besides the trace: the timeline, the report page, the audio mix and
+// the picture of a gauge (kavelsim render).
 // They read the run's effects as records, the scenario and the simulator folder; a file that
 // cannot be written is kavelsim's own failure.
 #ifndef KAVELSIM_RUN_OUTPUTS_H
@@ -48,6 +49,7 @@ class RunOutputs final : public EffectConsumer {
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RunHistory> history_;
   std::vector<PanelPicture> pictures_;
+  std::string pictureError_;
 };
 
 }  // namespace kavelsim

@@ -1,6 +1,7 @@
-// kavelsim.exe is built without libsndfile and libsamplerate: it cannot hear a run. The native
-// kavelsim makes the same run's audio.
+// kavelsim.exe is built without libsndfile, libsamplerate and libpng: it cannot hear a run or draw
+// a gauge. The native kavelsim does both for the same run.
 #include "sim/audio_mix.h"
+#include "sim/gauge_picture.h"
 
 namespace kavelsim {
 
@@ -22,5 +23,11 @@ bool encodeMixFlac(std::string& flac, const Mix&, const std::vector<SoundRequest
 }
 
 bool audioAvailable() { return false; }
+
+bool encodePng(const Picture&, std::string& png, std::string& error) {
+  png.clear();
+  error = "this kavelsim is built without libpng (use the native one)";
+  return false;
+}
 
 }  // namespace kavelsim
