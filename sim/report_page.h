@@ -61,7 +61,7 @@ td code { font-size: 12px; }
   <button id="zoom">zoom</button>
   <button id="out">zoom out</button>
   <button id="whole">whole flight</button>
-  <span class="hint">drag across the lanes to zoom in; hover a mark for its details</span>
+  <span class="hint">drag across the lanes to zoom in (or open the page as report.html#ticks=A-B); hover a mark for its details</span>
 </div>
 <div id="audio"></div>
 <svg id="chart" xmlns="http://www.w3.org/2000/svg"></svg>
@@ -315,6 +315,7 @@ inline constexpr char kReportScript[] = R"html(<script>
     to = Math.max(0, Math.min(to, data.ticks));
     if (to - from < 10) { var middle = (from + to) / 2; from = Math.max(0, middle - 5); to = Math.min(data.ticks, middle + 5); }
     view = { from: from, to: Math.max(from + 1, to) };
+    if (history.replaceState) history.replaceState(null, "", "#ticks=" + Math.round(view.from) + "-" + Math.round(view.to));
     draw();
   }
   document.getElementById("zoom").addEventListener("click", function () {
@@ -391,7 +392,13 @@ inline constexpr char kReportScript[] = R"html(<script>
     body.appendChild(row);
   });
 
-  draw();
+  // A tick range in the address (report.html#ticks=17200-17600) opens the page zoomed on it.
+  var asked = /^#ticks=(\d+)-(\d+)$/.exec(location.hash);
+  if (asked) {
+    zoomTo(Number(asked[1]), Number(asked[2]));
+  } else {
+    draw();
+  }
   document.documentElement.dataset.ready = "1";
 })();
 </script>

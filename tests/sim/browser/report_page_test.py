@@ -3,13 +3,15 @@
 
     report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
                         [--speaker NAME]... [--filled LANE]... [--text TEXT]... [--audio]
+                        [--zoom FROM TO --zoomed-text TEXT]
 
 Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
 lane, each with marks, that every --filled lane has items, that every expectation of the scenario is
 listed, and that every --text stands in the page as text. With --voices the simulator folder first
 gets a stand-in recording (a tone) for each recording the module plays, so the page has audio. The
-screenshot stays in DIR/report.png. With --audio the run's audio file is measured with sox too: it
+screenshot stays in DIR/report.png. With --zoom the page is opened again on that tick range, which
+its chart must show, with --zoomed-text among its labels. With --audio the run's audio file is measured with sox too: it
 lasts as long as the run at the scenario's rate, it sounds right after every sound the trace shows
 and it is silent wherever nothing played (stand-in recordings last half a second).
 """
@@ -64,7 +66,9 @@ class Page(html.parser.HTMLParser):
         self.lanes = []
         self.expectations = 0
         self.texts = []
+        self.labels = []  # the text drawn on the lanes
         self.injected = False
+        self.in_label = False
 
     def handle_starttag(self, tag, attrs):
         attributes = dict(attrs)
@@ -76,9 +80,15 @@ class Page(html.parser.HTMLParser):
             self.expectations += 1
         if tag == "img" and "onerror" in attributes:
             self.injected = True
+        self.in_label = tag == "text"
+
+    def handle_endtag(self, tag):
+        self.in_label = False
 
     def handle_data(self, data):
         self.texts.append(data)
+        if self.in_label:
+            self.labels.append(data)
 
 
 def peak(audio, start, end):
@@ -136,6 +146,8 @@ def main():
     parser.add_argument("--filled", action="append", default=[])
     parser.add_argument("--text", action="append", default=[])
     parser.add_argument("--audio", action="store_true")
+    parser.add_argument("--zoom", type=int, nargs=2)
+    parser.add_argument("--zoomed-text")
     args = parser.parse_args()
 
     binary = chromium()
@@ -201,6 +213,18 @@ def main():
     if args.voices and "<audio" not in dump.stdout:
         failures.append("the page has no audio element")
 
+    if args.zoom:
+        with tempfile.TemporaryDirectory() as profile:
+            zoomed = browser(binary, profile, "--virtual-time-budget=5000", "--window-size=1600,1400", "--dump-dom",
+                             f"file://{os.path.abspath(page_path)}#ticks={args.zoom[0]}-{args.zoom[1]}")
+        chart = Page()
+        chart.feed(zoomed.stdout)
+        view = (f'data-from="{args.zoom[0]}"', f'data-to="{args.zoom[1]}"')
+        if not all(v in zoomed.stdout for v in view):
+            failures.append(f"the page did not open on ticks {args.zoom[0]}..{args.zoom[1]}")
+        if args.zoomed_text and (args.zoomed_text in page.labels or args.zoomed_text not in chart.labels):
+            failures.append(f"the lanes show {args.zoomed_text!r} only zoomed in: "
+                            f"{args.zoomed_text in page.labels}, {args.zoomed_text in chart.labels}")
     with tempfile.TemporaryDirectory() as profile:
         shot = browser(binary, profile, "--virtual-time-budget=5000", "--window-size=1600,1400",
                        "--screenshot=" + os.path.join(args.work, "report.png"), "file://" + os.path.abspath(page_path))
