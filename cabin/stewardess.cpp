@@ -5,6 +5,7 @@
 #include "cabin/stewardess_state.h"
 #include "module/catalogue.h"
 #include "module/gauge_logic.h"
+#include "module/key_events.h"
 #include "module/panel.h"
 #include "module/random.h"
 #include "module/sound.h"
@@ -37,9 +38,6 @@ constexpr double kLandingBelow = 42.0;     // token 551, phase 12
 constexpr double kArrivalBelow = 14.0;     // token 624, phase 16
 constexpr double kSeatBeltSignOn = 1.0;    // token 868
 constexpr double kSeatBeltSignOff = 0.0;
-
-// Switches the state that token 868 reports.
-constexpr std::uint32_t kSeatBeltSignToggle = 66389;
 
 StewardessState state;
 
@@ -83,7 +81,7 @@ void followTheFlight() {
     case kBoarding:
       if (refreshToken(groundSpeed) > kHelloAbove) {
         if (refreshToken(seatBeltSign) == kSeatBeltSignOn) {
-          sendKeyEvent(kSeatBeltSignToggle, 0);
+          sendKeyEvent(key::kSeatBeltSignToggle, 0);
           writeVariable(var::kStewardessCall, kOwnCall);
         }
         state.phase = kHelloDue;
@@ -180,7 +178,7 @@ void announce() {
       break;
     case kArrivalDue:
       state.phase = kArrived;
-      sendKeyEvent(kSeatBeltSignToggle, 0);
+      sendKeyEvent(key::kSeatBeltSignToggle, 0);
       break;
     default:
       break;

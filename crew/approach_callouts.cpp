@@ -3,19 +3,17 @@
 #include "crew/approach_callouts.h"
 
 #include "crew/crew_actions.h"
-#include "crew/crew_key_events.h"
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
+#include "crew/key_events.h"
+#include "crew/recordings.h"
 #include "module/catalogue.h"
 #include "module/panel.h"
 #include "module/sound.h"
 
-namespace kavel {
+namespace kavel::crew {
 namespace {
 
-constexpr char kApproachingDecisionRecording[] = "play gauges\\Kavel_cfg\\crew\\cr_decision.wav";
-constexpr char kDecisionRecording[] = "play gauges\\Kavel_cfg\\crew\\bi_vpr.wav";
-constexpr char kTakeoffPowerRecording[] = "play gauges\\Kavel_cfg\\crew\\bi_engto.wav";
 
 constexpr double kApproachingDecisionMargin = 30.0;
 constexpr double kDecisionMargin = 5.0;
@@ -34,57 +32,58 @@ struct HeightCallout {
   const char* recording;
 };
 constexpr HeightCallout kHeightCallouts[] = {
-    {70.0, true, "play gauges\\Kavel_cfg\\crew\\bi_70.wav"},
-    {60.0, true, "play gauges\\Kavel_cfg\\crew\\bi_60.wav"},
-    {50.0, true, "play gauges\\Kavel_cfg\\crew\\bi_50.wav"},
-    {40.0, true, "play gauges\\Kavel_cfg\\crew\\bi_40.wav"},
-    {30.0, true, "play gauges\\Kavel_cfg\\crew\\bi_30.wav"},
-    {20.0, false, "play gauges\\Kavel_cfg\\crew\\bi_20.wav"},
-    {15.0, false, "play gauges\\Kavel_cfg\\crew\\bi_15.wav"},
-    {10.0, false, "play gauges\\Kavel_cfg\\crew\\bi_10.wav"},
-    {5.0, false, "play gauges\\Kavel_cfg\\crew\\bi_5.wav"},
+    {70.0, true, recording::kHeight70},
+    {60.0, true, recording::kHeight60},
+    {50.0, true, recording::kHeight50},
+    {40.0, true, recording::kHeight40},
+    {30.0, true, recording::kHeight30},
+    {20.0, false, recording::kHeight20},
+    {15.0, false, recording::kHeight15},
+    {10.0, false, recording::kHeight10},
+    {5.0, false, recording::kHeight5},
 };
 
 }  // namespace
 
 void approachCallouts() {
-  const double engine2 = refreshToken(crewTokens.engineSpeed[1]);
-  refreshToken(crewTokens.airspeed);
-  const double height = refreshToken(crewTokens.height);
-  const double decisionHeight = refreshToken(crewTokens.decisionHeight);
+  CrewState& state = crewState();
+  const double engine2 = refreshToken(crewTokens().engineSpeed[1]);
+  refreshToken(crewTokens().airspeed);
+  const double height = refreshToken(crewTokens().height);
+  const double decisionHeight = refreshToken(crewTokens().decisionHeight);
   const std::int32_t rtu = readVariableInt(var::kRTU);
 
-  if (decisionHeight + kApproachingDecisionMargin > height && crew.decisionCalloutStage == 0) {
-    crew.decisionCalloutStage = kApproachingDecisionCalled;
-    playCommand(kApproachingDecisionRecording);
+  if (decisionHeight + kApproachingDecisionMargin > height && state.decisionCalloutStage == 0) {
+    state.decisionCalloutStage = kApproachingDecisionCalled;
+    playCommand(recording::kApproachingDecision);
   }
-  if (decisionHeight + kDecisionMargin > height && crew.decisionCalloutStage < kDecisionCalled) {
-    crew.decisionCalloutStage = kDecisionCalled;
-    playCommand(kDecisionRecording);
+  if (decisionHeight + kDecisionMargin > height && state.decisionCalloutStage < kDecisionCalled) {
+    state.decisionCalloutStage = kDecisionCalled;
+    playCommand(recording::kDecision);
   }
 
-  if (engine2 > kTakeoffPowerAbove && crew.takeoffPowerAnnounced == 0 && rtu == 0) {
-    crew.takeoffPowerAnnounced = 1;
-    playCommand(kTakeoffPowerRecording);
+  if (engine2 > kTakeoffPowerAbove && state.takeoffPowerAnnounced == 0 && rtu == 0) {
+    state.takeoffPowerAnnounced = 1;
+    playCommand(recording::kTakeoffPowerApplied);
   }
-  if (engine2 < kTakeoffPowerRearmBelow && crew.takeoffPowerAnnounced == 1) crew.takeoffPowerAnnounced = 0;
+  if (engine2 < kTakeoffPowerRearmBelow && state.takeoffPowerAnnounced == 1) state.takeoffPowerAnnounced = 0;
 
   // Row k fires from any step below k, so a height skipped at the decision height leaves no gap.
   std::int32_t row = 0;
   for (const HeightCallout& callout : kHeightCallouts) {
     ++row;
-    if (!(height < callout.below) || crew.step >= row) continue;
+    if (!(height < callout.below) || state.crewStep >= row) continue;
     if (callout.skippedAtDecisionHeight && decisionHeight == callout.below) continue;
-    crew.step = row;
+    state.crewStep = row;
     playCommand(callout.recording);
   }
 
-  if (height > kGoAroundAbove && crew.decisionCalloutStage != 0) {
-    crew.phase = phase::kDescent;
-    crew.step = kAnnouncementPending;
+  if (height > kGoAroundAbove && state.decisionCalloutStage != 0) {
+    state.crewPhase = kDescent;
+    state.crewStep = kAnnouncementPending;
     runCrewActions(actions::kClimbOut);
-    if (crew.engineerEnabled == 1) sendKeyEvent(crewkey::kFlapsUp);
+    if (state.engineerEnabled == 1) sendKeyEvent(key::kFlapsUp);
   }
 }
 
-}  // namespace kavel
+}  // namespace kavel::crew

@@ -3,11 +3,11 @@
 #ifndef KAVEL_CREW_APPROACH_CALLOUTS_H
 #define KAVEL_CREW_APPROACH_CALLOUTS_H
 
-namespace kavel {
+namespace kavel::crew {
 
 // Also refreshes the airspeed for the landing test that follows.
 void approachCallouts();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

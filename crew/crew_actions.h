@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace kavel {
+namespace kavel::crew {
 
 // The action sets, by the moment of the flight they belong to.
 namespace actions {
@@ -24,6 +24,6 @@ inline constexpr std::int32_t kAfterLanding = 10;   // every call of phase 19
 // 10 may reload the countdown.
 void runCrewActions(std::int32_t set);
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

@@ -5,41 +5,43 @@
 
 #include <cstdint>
 
-namespace kavel {
+namespace kavel::crew {
 
 // The crew's flight phases. The numbers are the cockpit's own; 13 is never used.
-namespace phase {
-inline constexpr std::int32_t kIdle = 0;
-inline constexpr std::int32_t kPreparation = 1;    // cockpit preparation, the mechanic is called
-inline constexpr std::int32_t kApuStart = 2;       // APU or engine-start switch
-inline constexpr std::int32_t kApuRunning = 3;     // APU up to speed
-inline constexpr std::int32_t kEngineStart = 4;    // the three engines, one by one
-inline constexpr std::int32_t kAfterStart = 5;     // after-start switches, the mechanic leaves
-inline constexpr std::int32_t kTaxiOut = 6;        // parking brake released
-inline constexpr std::int32_t kBrakeCheck = 7;     // brakes tested while taxiing
-inline constexpr std::int32_t kTaxi = 8;           // take-off flaps and navigation set
-inline constexpr std::int32_t kLineUp = 9;         // window shut, wings level, stopped
-inline constexpr std::int32_t kBeforeTakeoff = 10; // on the runway
-inline constexpr std::int32_t kTakeoff = 11;       // take-off roll and first climb
-inline constexpr std::int32_t kClimb = 12;
-inline constexpr std::int32_t kCruise = 14;        // ends when the altimeter is reset
-inline constexpr std::int32_t kDescent = 15;
-inline constexpr std::int32_t kApproach = 16;      // landing configuration
-inline constexpr std::int32_t kFinal = 17;         // the last card
-inline constexpr std::int32_t kLanding = 18;       // height callouts down to touchdown
-inline constexpr std::int32_t kAfterLanding = 19;
-}  // namespace phase
+enum CrewPhase : std::int32_t {
+  kIdle = 0,
+  kPreparation = 1,     // cockpit preparation, the mechanic is called
+  kApuStart = 2,        // APU or engine-start switch
+  kApuRunning = 3,      // APU up to speed
+  kEngineStart = 4,     // the three engines, one by one
+  kAfterStart = 5,      // after-start switches, the mechanic leaves
+  kTaxiOut = 6,         // parking brake released
+  kBrakeCheck = 7,      // brakes tested while taxiing
+  kTaxi = 8,            // take-off flaps and navigation set
+  kLineUp = 9,          // window shut, wings level, stopped
+  kBeforeTakeoff = 10,  // on the runway
+  kTakeoff = 11,        // take-off roll and first climb
+  kClimb = 12,
+  kCruise = 14,         // ends when the altimeter is reset
+  kDescent = 15,
+  kApproach = 16,       // landing configuration
+  kFinal = 17,          // the last card
+  kLanding = 18,        // height callouts down to touchdown
+  kAfterLanding = 19,
+};
 
-// crewStep: the announcement of the phase is pending.
+// crewStep: the announcement of the phase is pending (0 = watching the phase's conditions).
 inline constexpr std::int32_t kAnnouncementPending = 1;
+// crewCountdown: any negative value is idle.
+inline constexpr std::int32_t kCountdownIdle = -1;
 
 struct CrewState {
-  std::int32_t phase = phase::kIdle;
+  CrewPhase crewPhase = kIdle;
   // 1 = announcement pending, 0 = watching the phase's conditions, 2..9 = the steps of phases 4,
   // 11, 15 and 18.
-  std::int32_t step = 0;
+  std::int32_t crewStep = 0;
   // Calls until the pending announcement; negative = idle. The crew's timed hand movements key on it.
-  std::int32_t countdown = -1;
+  std::int32_t crewCountdown = kCountdownIdle;
   // Calls that must pass after a checklist card before the next announcement may play.
   std::int32_t cardSpacing = 0;
   // The two crew switches as read at the start of the call, truncated.
@@ -55,8 +57,9 @@ struct CrewState {
   std::int32_t warningCalloutDigits = 0;
 };
 
-extern CrewState crew;
+// The record itself; tests set it to reach a phase directly.
+CrewState& crewState();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

@@ -6,7 +6,7 @@
 #include "module/catalogue.h"
 #include "module/gauge_abi.h"
 
-namespace kavel {
+namespace kavel::crew {
 
 struct CrewTokens {
   TokenVariable flag13ForPhases{token::kPhaseFlag13, 0, 0.0};
@@ -39,8 +39,9 @@ struct CrewTokens {
   TokenVariable flapsAngle{token::kFlapsAngle, 0, 0.0};
 };
 
-extern CrewTokens crewTokens;
+// The records themselves, one set for the module.
+CrewTokens& crewTokens();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

@@ -4,12 +4,13 @@
 
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
-#include "module/ground_crew_state.h"
+#include "crew/recordings.h"
 #include "module/catalogue.h"
+#include "module/ground_crew_state.h"
 #include "module/panel.h"
 #include "module/sound.h"
 
-namespace kavel {
+namespace kavel::crew {
 
 namespace {
 
@@ -29,16 +30,15 @@ constexpr double kRollingAbove = 1.0;
 void showFigure(std::int32_t figure) { writeVariable(var::kMaintenanceMan, static_cast<double>(figure)); }
 
 constexpr const char* kMechanicEngineRecording[3] = {
-    "play gauges\\Kavel_cfg\\crew\\gnd_eng1.wav",
-    "play gauges\\Kavel_cfg\\crew\\gnd_eng2.wav",
-    "play gauges\\Kavel_cfg\\crew\\gnd_eng3.wav",
+    recording::kMechanicEngine1,
+    recording::kMechanicEngine2,
+    recording::kMechanicEngine3,
 };
 constexpr const char* kEngineerEngineRecording[3] = {
-    "play gauges\\Kavel_cfg\\crew\\bi_eng1.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_eng2.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_eng3.wav",
+    recording::kEngine1Started,
+    recording::kEngine2Started,
+    recording::kEngine3Started,
 };
-constexpr char kEngineStartingRecording[] = "play gauges\\Kavel_cfg\\crew\\bi_engstart.wav";
 
 constexpr double kStartingAbove = 5.0;  // below it the engine is still at rest
 constexpr double kStartedAbove = 51.0;
@@ -80,7 +80,7 @@ void updateGroundCrew() {
     }
   }
 
-  if (refreshToken(crewTokens.airspeed) > kRollingAbove) {
+  if (refreshToken(crewTokens().airspeed) > kRollingAbove) {
     showFigure(kFigureAbsent);
     groundCrewState().state = mechanic::kAbsent;
   }
@@ -89,30 +89,31 @@ void updateGroundCrew() {
 // The selector names the engine being started; the exchange runs 0 -> 1 -> 2 -> 0 once per engine
 // and may pass several steps in one call.
 bool engineStartCallouts() {
+  CrewState& state = crewState();
   const std::int32_t selector = readVariableInt(var::kAI25EngSel);
-  for (TokenVariable& engine : crewTokens.engineSpeed) refreshToken(engine);
+  for (TokenVariable& engine : crewTokens().engineSpeed) refreshToken(engine);
   const bool valid = selector >= 1 && selector <= 3;
   const std::size_t index = valid ? static_cast<std::size_t>(selector - 1) : 0;
-  const double speed = valid ? crewTokens.engineSpeed[index].value : 0.0;
+  const double speed = valid ? crewTokens().engineSpeed[index].value : 0.0;
 
-  if (crew.step == 0) {
+  if (state.crewStep == 0) {
     if (!(valid && speed < kStartingAbove)) return true;
     playCommand(kMechanicEngineRecording[index]);
-    crew.step = kStartRequested;
+    state.crewStep = kStartRequested;
     groundCrewState().state = mechanic::kSignal;
   }
-  if (crew.step == kStartRequested) {
+  if (state.crewStep == kStartRequested) {
     if (!(valid && speed > kStartingAbove)) return false;
-    playCommand(kEngineStartingRecording);
-    crew.step = kEngineTurning;
+    playCommand(recording::kEngineStarting);
+    state.crewStep = kEngineTurning;
   }
-  if (crew.step == kEngineTurning) {
+  if (state.crewStep == kEngineTurning) {
     if (!(valid && speed > kStartedAbove)) return false;
     playCommand(kEngineerEngineRecording[index]);
-    crew.step = 0;
+    state.crewStep = 0;
     return true;
   }
   return false;
 }
 
-}  // namespace kavel
+}  // namespace kavel::crew

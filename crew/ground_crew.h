@@ -2,7 +2,7 @@
 #ifndef KAVEL_CREW_GROUND_CREW_H
 #define KAVEL_CREW_GROUND_CREW_H
 
-namespace kavel {
+namespace kavel::crew {
 
 // Turns the mechanic's request into values of "Maintenance Man" over time. Called while the
 // request is above 0.
@@ -12,6 +12,6 @@ void updateGroundCrew();
 // phase may end in this call (no engine start is half done).
 bool engineStartCallouts();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace kavel {
+namespace kavel::crew {
 
 // Round to nearest, as the hardware does: infinity from halfway past the largest float on.
 constexpr float toSinglePrecision(double value) {
@@ -20,6 +20,6 @@ constexpr float toSinglePrecision(double value) {
   return static_cast<float>(value);
 }
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

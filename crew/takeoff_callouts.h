@@ -2,7 +2,7 @@
 #ifndef KAVEL_CREW_TAKEOFF_CALLOUTS_H
 #define KAVEL_CREW_TAKEOFF_CALLOUTS_H
 
-namespace kavel {
+namespace kavel::crew {
 
 // Uses the flap angle and flap handle as refreshed earlier in the call.
 void flapCallouts();
@@ -10,6 +10,6 @@ void flapCallouts();
 // Engine power, speeds and the first climb steps; counts them in the crew's step.
 void takeoffCallouts();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

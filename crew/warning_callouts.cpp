@@ -5,44 +5,46 @@
 
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
+#include "crew/recordings.h"
 #include "module/catalogue.h"
 #include "module/numeric.h"
 #include "module/panel.h"
 #include "module/sound.h"
 
-namespace kavel {
+namespace kavel::crew {
 namespace {
 
 constexpr std::int32_t kEngines = 3;
 constexpr std::int32_t kPlace[kEngines] = {100, 10, 1};  // engine 1 in the hundreds
+constexpr std::int32_t kDigitBase = 10;
 constexpr std::int32_t kFailureMark = 1;
 constexpr std::int32_t kFireMark = 2;
 constexpr double kFailed = 1.0;
 constexpr std::int32_t kFireAbove = 1;
 
 constexpr const char* kFailureRecording[kEngines] = {
-    "play gauges\\Kavel_cfg\\crew\\bi_fail1.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_fail2.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_fail3.wav",
+    recording::kEngine1Failure,
+    recording::kEngine2Failure,
+    recording::kEngine3Failure,
 };
 constexpr const char* kFireRecording[kEngines] = {
-    "play gauges\\Kavel_cfg\\crew\\bi_fire1.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_fire2.wav",
-    "play gauges\\Kavel_cfg\\crew\\bi_fire3.wav",
+    recording::kEngine1Fire,
+    recording::kEngine2Fire,
+    recording::kEngine3Fire,
 };
 constexpr const char* kFireVariable[kEngines] = {var::kFire1, var::kFire2, var::kFire3};
 constexpr const char* kFireEngineVariable[kEngines] = {var::kFireEng1, var::kFireEng2, var::kFireEng3};
 
 // Engine 1's digit is the whole hundreds; the others are taken modulo 10.
 std::int32_t digitOf(std::int32_t engine) {
-  const std::int32_t digits = crew.warningCalloutDigits;
+  const std::int32_t digits = crewState().warningCalloutDigits;
   if (engine == 0) return divideTowardZero(digits, kPlace[0]);
-  return remainderTowardZero(divideTowardZero(digits, kPlace[engine]), 10);
+  return remainderTowardZero(divideTowardZero(digits, kPlace[engine]), kDigitBase);
 }
 
-void call(std::int32_t engine, const char* recording, std::int32_t mark) {
-  playCommand(recording);
-  crew.warningCalloutDigits += mark * kPlace[engine];
+void call(std::int32_t engine, const char* command, std::int32_t mark) {
+  playCommand(command);
+  crewState().warningCalloutDigits += mark * kPlace[engine];
 }
 
 // A fire is called from either of an engine's fire variables, whichever is seen first.
@@ -56,12 +58,12 @@ void fireCallouts(const char* const (&variables)[kEngines]) {
 }  // namespace
 
 void warningCallouts() {
-  for (TokenVariable& engine : crewTokens.engineFailed) refreshToken(engine);
+  for (TokenVariable& engine : crewTokens().engineFailed) refreshToken(engine);
   for (std::int32_t engine = 0; engine < kEngines; ++engine)
-    if (crewTokens.engineFailed[engine].value == kFailed && digitOf(engine) < kFailureMark)
+    if (crewTokens().engineFailed[engine].value == kFailed && digitOf(engine) < kFailureMark)
       call(engine, kFailureRecording[engine], kFailureMark);
   fireCallouts(kFireVariable);
   fireCallouts(kFireEngineVariable);
 }
 
-}  // namespace kavel
+}  // namespace kavel::crew

@@ -2,10 +2,10 @@
 #ifndef KAVEL_CREW_WARNING_CALLOUTS_H
 #define KAVEL_CREW_WARNING_CALLOUTS_H
 
-namespace kavel {
+namespace kavel::crew {
 
 void warningCallouts();
 
-}  // namespace kavel
+}  // namespace kavel::crew
 
 #endif

@@ -68,10 +68,10 @@ void writeNumber(const char* section, const char* key, std::int32_t value) {
 }  // namespace
 
 void loadCockpitState() {
-  for (const int index : kStateRowLoadOrder) {
+  for (const std::uint8_t index : kStateRowLoadOrder) {
     const StateRow& row = kStateRows[index];
     const std::int32_t value = readNumber(row.section, row.key, row.defaultText, kValueBufferSize);
-    if (index == kStateRowSpu) sendSpuEvents(value);
+    if (row.loadEffect == StateRowLoadEffect::IntercomKeys) sendSpuEvents(value);
     if (row.variableCount == 1) {
       createVariable(row.variables[0], static_cast<double>(value));
     } else {

@@ -62,13 +62,13 @@ void quietSinks() {
   portable::setPauseHandler([](void*, std::uint32_t) {}, nullptr);
 }
 
-constexpr std::int32_t kPhases[] = {
-    phase::kIdle,    phase::kPreparation,   phase::kApuStart, phase::kApuRunning, phase::kEngineStart,
-    phase::kAfterStart, phase::kTaxiOut,    phase::kBrakeCheck, phase::kTaxi,     phase::kLineUp,
-    phase::kBeforeTakeoff, phase::kTakeoff, phase::kClimb,    phase::kCruise,     phase::kDescent,
-    phase::kApproach, phase::kFinal,        phase::kLanding,  phase::kAfterLanding,
+constexpr crew::CrewPhase kPhases[] = {
+    crew::kIdle,    crew::kPreparation,   crew::kApuStart, crew::kApuRunning, crew::kEngineStart,
+    crew::kAfterStart, crew::kTaxiOut,    crew::kBrakeCheck, crew::kTaxi,     crew::kLineUp,
+    crew::kBeforeTakeoff, crew::kTakeoff, crew::kClimb,    crew::kCruise,     crew::kDescent,
+    crew::kApproach, crew::kFinal,        crew::kLanding,  crew::kAfterLanding,
 };
-constexpr std::int32_t kSteps[] = {0, kAnnouncementPending, 2, 5, 9};
+constexpr std::int32_t kSteps[] = {0, crew::kAnnouncementPending, 2, 5, 9};
 constexpr int kCallsPerState = 64;
 constexpr std::int32_t kSoonCountdown = 3;
 
@@ -83,13 +83,13 @@ void CrewTickAllocations(benchmark::State& state) {
   for (auto _ : state) {
     for (const bool airborne : {false, true}) {
       if (airborne) cockpit.airborne();
-      for (const std::int32_t phase : kPhases) {
+      for (const crew::CrewPhase phase : kPhases) {
         for (const std::int32_t step : kSteps) {
           for (const bool pressed : {false, true}) {
-            crew.phase = phase;
-            crew.step = step;
-            crew.countdown = kSoonCountdown;
-            crew.cardSpacing = 0;
+            crew::crewState().crewPhase = phase;
+            crew::crewState().crewStep = step;
+            crew::crewState().crewCountdown = kSoonCountdown;
+            crew::crewState().cardSpacing = 0;
             if (pressed) cockpit.host.services.setNamedVariableValue(cockpit.host.create(var::kBiKkp), 1.0);
             startCountingAllocations();
             for (int i = 0; i < kCallsPerState; ++i) cockpit.callback(crewGauge);

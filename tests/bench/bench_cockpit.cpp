@@ -21,9 +21,9 @@ constexpr double kEnginesRunning = 90.0;
 }  // namespace
 
 BenchCockpit::BenchCockpit() {
-  crew = CrewState{};
+  crew::crewState() = crew::CrewState{};
   groundCrewState() = GroundCrewState{};
-  crewTokens = CrewTokens{};
+  crew::crewTokens() = crew::CrewTokens{};
   resetRandomSequenceForTests();
   test::TempFolder::makeFolder(kStateFileFolder);
   host.createPanelVariables();

@@ -1,3 +1,5 @@
+#include <map>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -11,69 +13,59 @@ namespace {
 
 using CrewActions = CrewTest;
 
-// The countdown value at which each logged effect of a run starting at `start` happened.
-std::vector<std::pair<int, Effect>> byCountdown(const std::vector<Logged>& log, int start) {
-  std::vector<std::pair<int, Effect>> out;
-  for (const Logged& entry : log)
-    if (entry.effect.kind == Effect::Key || entry.effect.kind == Effect::Set)
-      out.push_back({start - entry.call, entry.effect});
-  return out;
-}
-
 std::vector<std::pair<int, Effect>> withFollowUp(int c, Effect first) {
   return {{c, first}, {c, key(kFollowUpKey)}};
 }
 
-TEST_F(CrewActions, AfterStartStepsComeInTheOrderOfFallingCountdown) {
+// The order of the after-start steps is the full-flight scenario's business; here, what the set
+// leaves behind and how each hand movement reaches the simulator.
+TEST_F(CrewActions, AfterStartSetsEverySwitchOnceAndLetsTheSimulatorFollowEach) {
   bothSwitches(1);
   token(token::kSpoilers, 1);  // keeps the repeating spoiler step out of this run
   token(token::kVerticalSpeedSign, -1.5);
   set(var::kGMKp, 5);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 700);
-  crew.cardSpacing = 2000;  // no card at the end: the phase stays
-  const auto log = byCountdown(run(701), 700);
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 700);
+  state.cardSpacing = 2000;  // no card at the end: the phase stays
+  const auto log = run(701);
 
-  std::vector<std::pair<int, Effect>> expected;
-  auto add = [&](const std::vector<std::pair<int, Effect>>& rows) {
-    expected.insert(expected.end(), rows.begin(), rows.end());
-  };
-  add(withFollowUp(470, key(66365)));
-  add(withFollowUp(440, key(66364)));
-  add(withFollowUp(420, key(66363)));
-  add({{415, write(var::kSP50, 1)}, {415, key(66360)}});
-  add(withFollowUp(400, write(var::kManSw, 1)));
-  add({{390, write(var::kGMKMk, 1)}, {390, key(66360)}});
-  add(withFollowUp(380, write(var::kSeatBeltsCrew, 1)));
-  add({{350, key(65706, 500)}});
-  add(withFollowUp(330, write(var::kPT500AP, 1)));
-  add(withFollowUp(320, write(var::kPT500RLS, 1)));
-  add(withFollowUp(300, write(var::kACT5On, 1)));
-  add(withFollowUp(290, write(var::kSRDVozdSw, 2)));
-  add(withFollowUp(270, write(var::kSRDRezSw, 2)));
-  add(withFollowUp(240, write(var::kSRDTsalonSw, 2)));
-  add(withFollowUp(180, write(var::kRIOInd, 1)));
-  add(withFollowUp(170, write(var::kPOSAuto, 1)));
-  add(withFollowUp(150, write(var::kPOSSel, 1)));
-  add(withFollowUp(140, write(var::kPOSRIOSel, 2)));
-  add(withFollowUp(125, write(var::kPOSEng1, 1)));
-  add(withFollowUp(120, write(var::kPOSEng2, 1)));
-  add(withFollowUp(117, write(var::kPOSEng3, 1)));
-  add(withFollowUp(100, write(var::kSteklo, 1)));
-  add(withFollowUp(80, write(var::kBooster, 1)));
-  add(withFollowUp(50, write(var::kSRDCondSw, 4)));
-  add(withFollowUp(25, write(var::kFaryVyp, 1)));
-  add({{10, write(var::kGMKp, 0)}});
-  // From 9 on the compass reads 0, and "GMK mk" is cleared on every call.
-  add({{9, write(var::kGMKMk, 0)}, {9, write(var::kGMKp2, 0)}});
-  for (int c = 8; c >= 0; --c) add({{c, write(var::kGMKMk, 0)}});
-  EXPECT_EQ(log, expected);
+  std::map<std::string, int> writes;
+  std::vector<std::uint32_t> engineSwitches;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const Effect& effect = log[i].effect;
+    if (effect.kind == Effect::Key && effect.id >= 66363 && effect.id <= 66365) engineSwitches.push_back(effect.id);
+    if (effect.kind != Effect::Set) continue;
+    ++writes[effect.text];
+    const std::string& name = effect.text;
+    // The compass's own variables are set without a follow-up; the navigation power follows the
+    // compass heading's and the "SP50" switch's.
+    if (name == var::kGMKp || name == var::kGMKp2 || (name == var::kGMKMk && effect.value == 0)) continue;
+    ASSERT_LT(i + 1, log.size()) << name;
+    const Logged& next = log[i + 1];
+    const bool navigation = name == var::kGMKMk || name == var::kSP50;
+    EXPECT_EQ(next.effect, key(navigation ? 66360 : kFollowUpKey)) << name;
+    EXPECT_EQ(next.call, log[i].call) << name;
+  }
+
+  for (const char* name : {var::kSP50, var::kManSw, var::kSeatBeltsCrew, var::kPT500AP, var::kPT500RLS,
+                           var::kACT5On, var::kSRDVozdSw, var::kSRDRezSw, var::kSRDTsalonSw, var::kRIOInd,
+                           var::kPOSAuto, var::kPOSSel, var::kPOSRIOSel, var::kPOSEng1, var::kPOSEng2, var::kPOSEng3,
+                           var::kSteklo, var::kBooster, var::kSRDCondSw, var::kFaryVyp, var::kGMKp, var::kGMKp2})
+    EXPECT_EQ(writes[name], 1) << name;
+  // Each engine once, the last started first.
+  EXPECT_EQ(engineSwitches, (std::vector<std::uint32_t>{66365, 66364, 66363}));
+  // What the taxi-out waits for is set: both hydraulic switches on.
+  EXPECT_EQ(host.value(var::kPT500RLS), 1.0);
+  EXPECT_EQ(host.value(var::kPT500AP), 1.0);
+  // "GMK mk" comes on with the compass heading and is cleared on every call once the heading is 0.
+  EXPECT_EQ(writes[var::kGMKMk], 1 + 10);
+  EXPECT_EQ(host.value(var::kGMKMk), 0.0);
 }
 
 TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
   bothSwitches(1);
   token(token::kSpoilers, 1);
   set(var::kGMKp, 5);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 400);
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 400);
   pressCrewButton();
   // Call 0 sees 400, then the press reloads 50 and the same call counts it to 49: call i sees 50 - i.
   std::vector<std::pair<int, Effect>> got;
@@ -94,8 +86,8 @@ TEST_F(CrewActions, ButtonAtFourHundredSkipsToTheCountdownOfFifty) {
 
 TEST_F(CrewActions, StepsBelowACountdownValueRepeatOnEveryCall) {
   set(var::kVirtCrewBI, 1);
-  atPhase(phase::kAfterStart, kAnnouncementPending, 202);
-  crew.cardSpacing = 5000;
+  atPhase(crew::kAfterStart, crew::kAnnouncementPending, 202);
+  state.cardSpacing = 5000;
   const auto log = run(210);
   int spoilerCalls = 0;
   for (const Logged& entry : log)
@@ -108,13 +100,13 @@ TEST_F(CrewActions, AntiIcingStepsNeedTheTruncatedSignBelowZero) {
   set(var::kGMKp, 5);
   for (const auto& [sign, made] : {std::pair{0.5, false}, std::pair{-0.5, false}, std::pair{-1.5, true}}) {
     token(token::kVerticalSpeedSign, sign);
-    crew.countdown = 100;
+    state.crewCountdown = 100;
     const std::vector<Effect> none;
     const std::vector<Effect> steklo{write(var::kSteklo, 1), key(kFollowUpKey)};
     EXPECT_EQ(runSet(2, 1, 0), made ? steklo : none) << sign;
     // The co-pilot's anti-icing steps at 150, 125, 120 and 117 follow the same sign.
     for (std::int32_t c : {150, 125, 120, 117}) {
-      crew.countdown = c;
+      state.crewCountdown = c;
       EXPECT_EQ(runSet(2, 0, 1).size(), made ? 2u : 0u) << sign << " " << c;
     }
   }
@@ -123,7 +115,7 @@ TEST_F(CrewActions, AntiIcingStepsNeedTheTruncatedSignBelowZero) {
 TEST_F(CrewActions, SwitchValueTwoCountsInsideTheSetsButNotForTheBlocks) {
   bothSwitches(2);
   token(token::kSeatBeltSign, 1);
-  atPhase(phase::kPreparation, kAnnouncementPending, 500);
+  atPhase(crew::kPreparation, crew::kAnnouncementPending, 500);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{key(66389), key(65752), write(var::k2077Main, 1),
                                            write(var::k2077Germ, 7600), write(var::kOknoRight, 1),
@@ -132,7 +124,7 @@ TEST_F(CrewActions, SwitchValueTwoCountsInsideTheSetsButNotForTheBlocks) {
   // Taxi-out: the starter release needs the engineer's switch at exactly 1.
   token(token::kStarterEngaged, 1);
   token(token::kParkingBrake, 32000);
-  atPhase(phase::kTaxiOut);
+  atPhase(crew::kTaxiOut);
   call();
   EXPECT_TRUE(host.keyIds().empty());
   set(var::kVirtCrewBI, 1);
@@ -152,7 +144,7 @@ TEST_F(CrewActions, BothSwitchesOffDoNothing) {
   token(token::kSeatBeltSign, 1);
   token(token::kBrakes, 20000);
   for (std::int32_t set : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
-    crew.countdown = 49;
+    state.crewCountdown = 49;
     EXPECT_TRUE(runSet(set, 0, 0).empty()) << set;
   }
   // Numbers outside 1..10 do nothing whatever the switches.
@@ -204,13 +196,13 @@ TEST_F(CrewActions, SingleCallSets) {
   // Taxi: moving with the flaps up, on every call.
   token(token::kAirspeed, 6);
   token(token::kFlapsAngle, 4);
-  refreshToken(crewTokens.flapsAngle);
+  refreshToken(tokens.flapsAngle);
   token(token::kPhaseFlag13, 0);
   set(var::kOknoRight, 1);
-  crew.countdown = 320;
+  state.crewCountdown = 320;
   EXPECT_EQ(runSet(3, 1, 1), (std::vector<Effect>{key(65597), key(66072), key(kFollowUpKey)}));
 
-  crew.countdown = 49;
+  state.crewCountdown = 49;
   EXPECT_EQ(runSet(4, 1, 1), (std::vector<Effect>{write(var::kSRDCondSw, 5), key(kFollowUpKey)}));
   EXPECT_EQ(runSet(5, 1, 1), (std::vector<Effect>{key(66059), key(kFollowUpKey), write(var::kDUAHeat, 1),
                                                   key(kFollowUpKey), write(var::kPOSEng1, 0),
@@ -293,7 +285,7 @@ TEST_F(CrewActions, AfterLandingScheduleRunsFromTheReloadAndRepeats) {
   token(token::kAirspeed, 20);  // still rolling: the lights and flaps rows stay out
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(2002);
   std::vector<std::pair<int, Effect>> got;
   for (const Logged& entry : log) got.push_back({1000 - entry.call, entry.effect});
@@ -309,10 +301,10 @@ TEST_F(CrewActions, AfterLandingWaitsWhileTheParkingBrakeIsOff) {
   token(token::kAirspeed, 20);
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(1000);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(crew.countdown, -1);
+  EXPECT_EQ(state.crewCountdown, -1);
 }
 
 TEST_F(CrewActions, CopilotAloneLoadsTheAfterLandingCountdown) {
@@ -322,7 +314,7 @@ TEST_F(CrewActions, CopilotAloneLoadsTheAfterLandingCountdown) {
   token(token::kAirspeed, 20);
   token(token::kGearPosition, 16383);
   token(token::kMainPower, 1);
-  atPhase(phase::kAfterLanding, 0, 0);
+  atPhase(crew::kAfterLanding, 0, 0);
   const auto log = run(1000);
   std::vector<std::pair<int, Effect>> got;
   for (const Logged& entry : log) got.push_back({1000 - entry.call, entry.effect});
@@ -340,7 +332,7 @@ TEST_F(CrewActions, EngineerLightsAndFlapsAfterLanding) {
   token(token::kFlapsAngle, 6);
   set(var::kFarySvetL, 0);
   set(var::kFarySvetR, 1);
-  atPhase(phase::kAfterLanding);
+  atPhase(crew::kAfterLanding);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{write(var::kFarySvet, 2), key(kFollowUpKey), key(65595)}));
 }

@@ -10,7 +10,7 @@ namespace {
 class ApproachCallouts : public CrewTest {
  protected:
   ApproachCallouts() {
-    atPhase(phase::kLanding);
+    atPhase(crew::kLanding);
     token(token::kAirspeed, 140);
     token(token::kGearPosition, 16383);
     token(token::kMainPower, 1);
@@ -36,7 +36,7 @@ std::vector<std::string> recordings(std::initializer_list<const char*> files) {
 TEST_F(ApproachCallouts, DecisionHeightZeroGivesEveryCallout) {
   EXPECT_EQ(descend(400, 0), recordings({"bi_70", "bi_60", "bi_50", "bi_40", "cr_decision", "bi_30", "bi_20",
                                          "bi_15", "bi_10", "bi_vpr", "bi_5"}));
-  EXPECT_EQ(crew.step, 9);
+  EXPECT_EQ(state.crewStep, 9);
 }
 
 TEST_F(ApproachCallouts, TheHeightOfTheDecisionIsNotCalled) {
@@ -49,7 +49,7 @@ TEST_F(ApproachCallouts, EnteredAtTwentyFiveEverythingAboveComesAtOnce) {
   token(token::kHeight, 25);
   call();
   EXPECT_EQ(commands(), recordings({"cr_decision", "bi_70", "bi_60", "bi_50", "bi_40", "bi_30"}));
-  EXPECT_EQ(crew.step, 5);
+  EXPECT_EQ(state.crewStep, 5);
 }
 
 TEST_F(ApproachCallouts, ExactlySeventyIsNotBelow) {
@@ -73,7 +73,7 @@ TEST_F(ApproachCallouts, TakeoffPowerNeedsRtuAtZeroAndRearmsBelowNinety) {
     call();
     EXPECT_EQ(commands(), callout ? recordings({"bi_engto"}) : std::vector<std::string>{}) << engine << " " << rtu;
   }
-  EXPECT_EQ(crew.takeoffPowerAnnounced, 1);
+  EXPECT_EQ(state.takeoffPowerAnnounced, 1);
 }
 
 TEST_F(ApproachCallouts, GoAroundAfterTheDecisionCalloutWithTheLandingTestInTheSameCall) {
@@ -84,28 +84,28 @@ TEST_F(ApproachCallouts, GoAroundAfterTheDecisionCalloutWithTheLandingTestInTheS
   token(token::kHeight, 220);
   call();
   EXPECT_EQ(commands(), recordings({"cr_decision"}));
-  EXPECT_EQ(crew.phase, phase::kLanding);  // 220 is not above 220
+  EXPECT_EQ(state.crewPhase, crew::kLanding);  // 220 is not above 220
   token(token::kHeight, 221);
   call();
   EXPECT_EQ(actions(), (std::vector<Effect>{key(66060), key(kFollowUpKey), write(var::kFaryVyp, 0), key(66079),
                                            key(65595)}));
-  EXPECT_EQ(crew.phase, phase::kDescent);
-  EXPECT_EQ(crew.step, kAnnouncementPending);
-  EXPECT_EQ(crew.decisionCalloutStage, 1);
+  EXPECT_EQ(state.crewPhase, crew::kDescent);
+  EXPECT_EQ(state.crewStep, crew::kAnnouncementPending);
+  EXPECT_EQ(state.decisionCalloutStage, 1);
 
   // With the speed already below 10 the crew still lands in that call.
-  atPhase(phase::kLanding);
+  atPhase(crew::kLanding);
   token(token::kAirspeed, 9);
   call();
-  EXPECT_EQ(crew.phase, phase::kAfterLanding);
-  EXPECT_EQ(crew.step, kAnnouncementPending);
+  EXPECT_EQ(state.crewPhase, crew::kAfterLanding);
+  EXPECT_EQ(state.crewStep, crew::kAnnouncementPending);
 }
 
 TEST_F(ApproachCallouts, NoGoAroundWithoutTheDecisionCallout) {
   token(token::kDecisionHeight, 0);
   token(token::kHeight, 500);
   call();
-  EXPECT_EQ(crew.phase, phase::kLanding);
+  EXPECT_EQ(state.crewPhase, crew::kLanding);
   EXPECT_TRUE(commands().empty());
 }
 
@@ -114,13 +114,13 @@ TEST_F(ApproachCallouts, LandingRunsTheAfterLandingSetOnce) {
   token(token::kHeight, 0);
   token(token::kAirspeed, 7);
   token(token::kFlapsAngle, 36);
-  crew.announcedFlaps = 35;
-  crew.step = 9;
-  crew.decisionCalloutStage = 2;
+  state.announcedFlaps = 35;
+  state.crewStep = 9;
+  state.decisionCalloutStage = 2;
   set(var::kFarySvetL, 1);
   set(var::kFarySvetR, 1);
   call();
-  EXPECT_EQ(crew.phase, phase::kAfterLanding);
+  EXPECT_EQ(state.crewPhase, crew::kAfterLanding);
   int flapsUp = 0;
   for (std::uint32_t id : host.keyIds()) flapsUp += id == 65595 ? 1 : 0;
   EXPECT_EQ(flapsUp, 1);  // one pass of the after-landing set, not two

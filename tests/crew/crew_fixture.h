@@ -12,9 +12,9 @@
 #include "crew/crew_actions.h"
 #include "crew/crew_state.h"
 #include "crew/crew_tokens.h"
-#include "module/ground_crew_state.h"
 #include "module/catalogue.h"
 #include "module/gauge_logic.h"
+#include "module/ground_crew_state.h"
 #include "module/random.h"
 #include "tests/support/fake_host.h"
 
@@ -33,9 +33,9 @@ class CrewTest : public ::testing::Test {
   CrewTest() {
     host.createPanelVariables();
     for (const NamedVariableInfo& info : kCreatedVariables) host.create(info.name);
-    crew = CrewState{};
+    state = crew::CrewState{};
     groundCrewState() = GroundCrewState{};
-    crewTokens = CrewTokens{};
+    tokens = crew::CrewTokens{};
     resetRandomSequenceForTests();
   }
 
@@ -47,19 +47,19 @@ class CrewTest : public ::testing::Test {
     set(var::kVirtCrewBI, value);
     set(var::kVirtCrew2P, value);
   }
-  // Puts the crew in a phase as if it had got there, watching its conditions.
-  void atPhase(std::int32_t phase, std::int32_t step = 0, std::int32_t countdown = -1) {
-    crew.phase = phase;
-    crew.step = step;
-    crew.countdown = countdown;
+  // Puts the crew in a phase (by the cockpit's number) as if it had got there, watching its conditions.
+  void atPhase(std::int32_t phase, std::int32_t step = 0, std::int32_t countdown = crew::kCountdownIdle) {
+    state.crewPhase = static_cast<crew::CrewPhase>(phase);
+    state.crewStep = step;
+    state.crewCountdown = countdown;
   }
 
   // One action set on its own, with the switches as the call would have read them.
   std::vector<Effect> runSet(std::int32_t set, std::int32_t engineer, std::int32_t copilot) {
-    crew.engineerEnabled = engineer;
-    crew.copilotEnabled = copilot;
+    state.engineerEnabled = engineer;
+    state.copilotEnabled = copilot;
     host.clearEffects();
-    runCrewActions(set);
+    crew::runCrewActions(set);
     return host.effects();
   }
 
@@ -107,6 +107,9 @@ class CrewTest : public ::testing::Test {
   }
 
   FakeHost host;
+  // The crew's records, which the tests set to reach a moment of the flight directly.
+  crew::CrewState& state = crew::crewState();
+  crew::CrewTokens& tokens = crew::crewTokens();
 };
 
 inline void PrintTo(const Effect& effect, std::ostream* out) {

@@ -92,11 +92,11 @@ TEST_F(Mechanic, ARequestWhileAWalkRunsEndsWithTheRunningTimer) {
 using EngineStart = CrewTest;
 
 TEST_F(EngineStart, EachEngineCyclesThroughTheThreeCallouts) {
-  atPhase(phase::kEngineStart);
+  atPhase(crew::kEngineStart);
   set(var::kAI25EngSel, 2);
   call();
   EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("gnd_eng2")});
-  EXPECT_EQ(crew.step, 1);
+  EXPECT_EQ(state.crewStep, 1);
   EXPECT_EQ(groundCrewState().state, mechanic::kSignal);
   call();
   EXPECT_TRUE(commands().empty());
@@ -109,23 +109,23 @@ TEST_F(EngineStart, EachEngineCyclesThroughTheThreeCallouts) {
   token(token::kEngine2Speed, 52);
   call();
   EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("bi_eng2")});
-  EXPECT_EQ(crew.step, 0);
+  EXPECT_EQ(state.crewStep, 0);
   call();  // engine 2 runs: nothing more for it
   EXPECT_TRUE(commands().empty());
 }
 
 TEST_F(EngineStart, ExactlyFiveIsNeitherAtRestNorTurning) {
-  atPhase(phase::kEngineStart);
+  atPhase(crew::kEngineStart);
   set(var::kAI25EngSel, 2);
   token(token::kEngine2Speed, 5.0);
   call();
   EXPECT_TRUE(commands().empty());
-  EXPECT_EQ(crew.step, 0);
+  EXPECT_EQ(state.crewStep, 0);
   EXPECT_EQ(groundCrewState().state, mechanic::kAbsent);
 }
 
 TEST_F(EngineStart, AJumpPastBothThresholdsGivesBothCalloutsAndTheExitTest) {
-  atPhase(phase::kEngineStart, 1, 500);
+  atPhase(crew::kEngineStart, 1, 500);
   set(var::kAI25EngSel, 1);
   token(token::kEngine1Speed, 3);
   token(token::kEngine2Speed, 60);
@@ -135,9 +135,9 @@ TEST_F(EngineStart, AJumpPastBothThresholdsGivesBothCalloutsAndTheExitTest) {
   token(token::kEngine1Speed, 60);
   call();
   EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_engstart"), crewRecording("bi_eng1")}));
-  EXPECT_EQ(crew.phase, phase::kAfterStart);  // all three above 44 in the same call
-  EXPECT_EQ(crew.step, kAnnouncementPending);
-  EXPECT_EQ(crew.countdown, 500 + 16838 % 500 - 1);
+  EXPECT_EQ(state.crewPhase, crew::kAfterStart);  // all three above 44 in the same call
+  EXPECT_EQ(state.crewStep, crew::kAnnouncementPending);
+  EXPECT_EQ(state.crewCountdown, 500 + 16838 % 500 - 1);
 }
 
 TEST_F(EngineStart, ExitTestOnlyFromStepZero) {
@@ -147,16 +147,16 @@ TEST_F(EngineStart, ExitTestOnlyFromStepZero) {
   for (const auto& [selector, step, exits] : {std::tuple{0, 1, false}, std::tuple{0, 2, false},
                                               std::tuple{4, 1, false}, std::tuple{0, 3, false},
                                               std::tuple{0, 0, true}, std::tuple{2, 0, true}}) {
-    atPhase(phase::kEngineStart, step, 500);
+    atPhase(crew::kEngineStart, step, 500);
     set(var::kAI25EngSel, selector);
     call();
     EXPECT_TRUE(commands().empty()) << selector << " " << step;
-    EXPECT_EQ(crew.phase, exits ? phase::kAfterStart : phase::kEngineStart) << selector << " " << step;
+    EXPECT_EQ(state.crewPhase, exits ? crew::kAfterStart : crew::kEngineStart) << selector << " " << step;
   }
   token(token::kEngine3Speed, 44);
-  atPhase(phase::kEngineStart);
+  atPhase(crew::kEngineStart);
   call();
-  EXPECT_EQ(crew.phase, phase::kEngineStart);
+  EXPECT_EQ(state.crewPhase, crew::kEngineStart);
 }
 
 }  // namespace

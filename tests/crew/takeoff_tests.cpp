@@ -36,7 +36,7 @@ TEST_F(FlapCallouts, WindowsMemoryAndTheHandleForTwenty) {
 class TakeoffCallouts : public CrewTest {
  protected:
   TakeoffCallouts() {
-    atPhase(phase::kTakeoff);
+    atPhase(crew::kTakeoff);
     token(token::kGearPosition, 16383);
   }
 };
@@ -47,7 +47,7 @@ TEST_F(TakeoffCallouts, OneCallCanFireSeveralRows) {
   call();
   EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_tonorm"), crewRecording("2p_120"),
                                                   crewRecording("2p_150"), crewRecording("bi_stabnorm")}));
-  EXPECT_EQ(crew.step, 4);
+  EXPECT_EQ(state.crewStep, 4);
 }
 
 TEST_F(TakeoffCallouts, SpeedRowsThenV2WaitsForHeightThenTheEngineersFlaps) {
@@ -73,7 +73,7 @@ TEST_F(TakeoffCallouts, SpeedRowsThenV2WaitsForHeightThenTheEngineersFlaps) {
   // V2, then the climb-out set: the engineer's hands follow the callout.
   EXPECT_EQ(actions(), (std::vector<Effect>{command("bi_V2"), key(66060), key(kFollowUpKey),
                                            write(var::kFaryVyp, 0), key(66079)}));
-  EXPECT_EQ(crew.step, 7);
+  EXPECT_EQ(state.crewStep, 7);
   token(token::kAirspeed, 211);
   token(token::kHeight, 100);
   call();
@@ -82,11 +82,11 @@ TEST_F(TakeoffCallouts, SpeedRowsThenV2WaitsForHeightThenTheEngineersFlaps) {
   set(var::kVirtCrewBI, 2);  // the engineer's own flaps-up needs exactly 1
   call();
   EXPECT_TRUE(host.keyIds().empty());
-  EXPECT_EQ(crew.step, 7);
+  EXPECT_EQ(state.crewStep, 7);
   set(var::kVirtCrewBI, 1);
   call();
   EXPECT_EQ(host.keyIds(), std::vector<std::uint32_t>{65595});
-  EXPECT_EQ(crew.step, 8);
+  EXPECT_EQ(state.crewStep, 8);
 }
 
 TEST_F(TakeoffCallouts, ExitNeedsTheStandardSettingInSinglePrecisionAndFiveHundred) {
@@ -104,17 +104,17 @@ TEST_F(TakeoffCallouts, ExitNeedsTheStandardSettingInSinglePrecisionAndFiveHundr
       {8, 1013.0, 501, true},
   };
   for (const Case& c : cases) {
-    atPhase(phase::kTakeoff, c.step);
+    atPhase(crew::kTakeoff, c.step);
     token(token::kAltimeterSetting, c.setting);
     token(token::kHeight, c.height);
     token(token::kAirspeed, 150);
     token(token::kGearPosition, 16383);
     call();
-    EXPECT_EQ(crew.phase, c.exits ? phase::kClimb : phase::kTakeoff) << c.setting << " " << c.height << " " << c.step;
+    EXPECT_EQ(state.crewPhase, c.exits ? crew::kClimb : crew::kTakeoff) << c.setting << " " << c.height << " " << c.step;
     if (c.exits) {
       EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("cr_ta")});
-      EXPECT_EQ(crew.step, 0);
-      EXPECT_EQ(crew.countdown, -1);
+      EXPECT_EQ(state.crewStep, 0);
+      EXPECT_EQ(state.crewCountdown, -1);
     }
   }
 }
@@ -122,7 +122,7 @@ TEST_F(TakeoffCallouts, ExitNeedsTheStandardSettingInSinglePrecisionAndFiveHundr
 TEST_F(TakeoffCallouts, CopilotSetsTheAirConditioningEveryCallWithHisSwitchAtOne) {
   token(token::kHeight, 201);
   token(token::kEngine2Speed, 91.9);
-  atPhase(phase::kTakeoff, 8);
+  atPhase(crew::kTakeoff, 8);
   for (const auto& [copilot, writes] : {std::pair{0.0, 0}, std::pair{2.0, 0}, std::pair{1.0, 3}}) {
     set(var::kVirtCrew2P, copilot);
     int count = 0;
@@ -139,7 +139,7 @@ TEST_F(TakeoffCallouts, CopilotSetsTheAirConditioningEveryCallWithHisSwitchAtOne
 }
 
 TEST_F(TakeoffCallouts, RollingBeforeTheCardSkipsPowerAndTheCard) {
-  atPhase(phase::kTakeoff, kAnnouncementPending, 30);
+  atPhase(crew::kTakeoff, crew::kAnnouncementPending, 30);
   token(token::kEngine2Speed, 95);
   token(token::kAirspeed, 100);
   const auto log = run(100);

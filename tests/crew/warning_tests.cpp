@@ -13,7 +13,7 @@ TEST_F(WarningCallouts, FailureAndFireOfOneEngineInOneCall) {
   set(var::kFire2, 2);
   call();
   EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_fail2"), crewRecording("bi_fire2")}));
-  EXPECT_EQ(crew.warningCalloutDigits, 30);
+  EXPECT_EQ(state.warningCalloutDigits, 30);
   call();
   EXPECT_TRUE(commands().empty());
 }
@@ -23,7 +23,7 @@ TEST_F(WarningCallouts, TwoFireVariablesGiveOneCallout) {
   set(var::kFireEng3, 2);
   call();
   EXPECT_EQ(commands(), std::vector<std::string>{crewRecording("bi_fire3")});
-  EXPECT_EQ(crew.warningCalloutDigits, 2);
+  EXPECT_EQ(state.warningCalloutDigits, 2);
 }
 
 TEST_F(WarningCallouts, FireFirstBlocksTheFailureForGood) {
@@ -36,7 +36,7 @@ TEST_F(WarningCallouts, FireFirstBlocksTheFailureForGood) {
     call();
     EXPECT_TRUE(commands().empty());
   }
-  EXPECT_EQ(crew.warningCalloutDigits, 200);
+  EXPECT_EQ(state.warningCalloutDigits, 200);
 }
 
 TEST_F(WarningCallouts, OnlyExactlyOneIsAFailureAndAboveOneAFire) {
@@ -48,7 +48,7 @@ TEST_F(WarningCallouts, OnlyExactlyOneIsAFailureAndAboveOneAFire) {
   set(var::kFire3, -5);
   call();
   EXPECT_TRUE(commands().empty());
-  EXPECT_EQ(crew.warningCalloutDigits, 0);
+  EXPECT_EQ(state.warningCalloutDigits, 0);
 }
 
 TEST_F(WarningCallouts, AllEnginesFailTogetherThenBurn) {
@@ -56,14 +56,14 @@ TEST_F(WarningCallouts, AllEnginesFailTogetherThenBurn) {
   call();
   EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_fail1"), crewRecording("bi_fail2"),
                                                   crewRecording("bi_fail3")}));
-  EXPECT_EQ(crew.warningCalloutDigits, 111);
+  EXPECT_EQ(state.warningCalloutDigits, 111);
   set(var::kFireEng1, 2);
   set(var::kFire2, 2);
   set(var::kFireEng3, 2);
   call();
   EXPECT_EQ(commands(), (std::vector<std::string>{crewRecording("bi_fire2"), crewRecording("bi_fire1"),
                                                   crewRecording("bi_fire3")}));
-  EXPECT_EQ(crew.warningCalloutDigits, 333);
+  EXPECT_EQ(state.warningCalloutDigits, 333);
   call();
   EXPECT_TRUE(commands().empty());
 }

@@ -35,116 +35,76 @@ TEST(Linkage, DescriptorAndImportTable) {
   EXPECT_EQ(ImportTable.entries[1].table, nullptr);
 }
 
-TEST(Linkage, EightGaugesInTableOrderWithTheirHeaders) {
-  struct Expected {
-    const char* name;
-    std::uint32_t size;
-    bool callback;
-    bool mouse;
-    std::uint32_t rootBitmap;
-    std::uint32_t rootFlags;
-    int icons;
-  };
-  const Expected expected[] = {
-      {"AI9", 5, false, false, 8448, 0, 1},         {"Sound", 5, false, false, 8448, 0, 1},
-      {"Aircond", 5, false, false, 8448, 0, 1},     {"Pan", 5, true, false, 8448, 0, 0},
-      {"Crew", 5, true, false, 8448, 0, 0},         {"Stewardess", 5, true, false, 8448, 0, 0},
-      {"Tug", 160, true, true, 8449, 0, 2},         {"Squawk", 5, true, false, 8448, 1, 0},
-  };
-  const auto gauges = gaugeTable();
-  ASSERT_EQ(gauges.size(), std::size(expected));
-  for (std::size_t i = 0; i < gauges.size(); ++i) {
-    const GaugeHeader& header = *gauges[i];
-    const Expected& want = expected[i];
-    SCOPED_TRACE(want.name);
-    EXPECT_STREQ(header.name, want.name);
-    EXPECT_EQ(header.headerVersion, 800u);
-    EXPECT_EQ(header.sizeMillimetres, want.size);
-    EXPECT_EQ(header.reserved, 0u);
-    EXPECT_EQ(header.callback != nullptr, want.callback);
-    EXPECT_EQ(header.mouseAreas != nullptr, want.mouse);
-    const ElementHeader& root = *header.elementList[0];
-    EXPECT_EQ(root.kind, 0u);
-    EXPECT_EQ(root.resourceId, want.rootBitmap);
-    EXPECT_EQ(root.x, 0);
-    EXPECT_EQ(root.y, 0);
-    EXPECT_EQ(root.drawFlags, want.rootFlags);
-    EXPECT_EQ(root.gauge, &header);
-    int icons = 0;
-    for (ElementHeader* const* child = root.children; child != nullptr && *child != nullptr; ++child) {
-      const auto& icon = *reinterpret_cast<const IconElement*>(*child);
-      EXPECT_EQ(icon.header.kind, 4u);
-      EXPECT_EQ(icon.header.gauge, &header);
-      EXPECT_EQ(icon.mode, 3u);
-      EXPECT_EQ(icon.valueSource, nullptr);
-      EXPECT_NE(icon.update, nullptr);
-      ++icons;
+// The numbers of the table (names, sizes, bitmaps, positions, flags, mouse boxes) are listed once,
+// in kavelsim's golden listing of the real module (tests/sim/expected/kavelsys_gauges.txt). Here: the
+// links a host follows, and what the callbacks it finds do.
+
+std::vector<const IconElement*> iconsOf(const GaugeHeader& header) {
+  std::vector<const IconElement*> icons;
+  const ElementHeader& root = *header.elementList[0];
+  for (ElementHeader* const* child = root.children; child != nullptr && *child != nullptr; ++child)
+    icons.push_back(reinterpret_cast<const IconElement*>(*child));
+  return icons;
+}
+
+TEST(Linkage, EveryElementBelongsToItsGaugeAndEveryIconHasAnUpdate) {
+  for (const GaugeHeader* header : gaugeTable()) {
+    SCOPED_TRACE(header->name);
+    const ElementHeader& root = *header->elementList[0];
+    EXPECT_EQ(root.kind, static_cast<std::uint32_t>(KAVEL_ELEMENT_STATIC_IMAGE));
+    EXPECT_EQ(root.gauge, header);
+    EXPECT_EQ(header->reserved, 0u);
+    for (const IconElement* icon : iconsOf(*header)) {
+      EXPECT_EQ(icon->header.kind, static_cast<std::uint32_t>(KAVEL_ELEMENT_ICON));
+      EXPECT_EQ(icon->header.gauge, header);
+      EXPECT_EQ(icon->header.children, nullptr);
+      EXPECT_EQ(icon->valueSource, nullptr) << "the update callback supplies the value";
+      EXPECT_NE(icon->update, nullptr);
     }
-    EXPECT_EQ(icons, want.icons);
   }
 }
 
-TEST(Linkage, TugLeverIconsAndOffImageIcons) {
-  const auto& tugRoot = *gauge("Tug").elementList[0];
-  const auto& direction = *reinterpret_cast<const IconElement*>(tugRoot.children[0]);
-  const auto& steering = *reinterpret_cast<const IconElement*>(tugRoot.children[1]);
-  EXPECT_EQ(direction.header.resourceId, 8450u);
-  EXPECT_EQ(direction.header.x, 15);
-  EXPECT_EQ(direction.header.y, 15);
-  EXPECT_EQ(direction.header.drawFlags, 2u);
-  EXPECT_EQ(direction.imageCount, 3u);
-  EXPECT_EQ(steering.header.resourceId, 8453u);
-  EXPECT_EQ(steering.header.x, 80);
-  EXPECT_EQ(steering.header.y, 40);
-  EXPECT_EQ(steering.header.drawFlags, 2u);
-  EXPECT_EQ(steering.imageCount, 3u);
-  for (const char* name : {"AI9", "Sound", "Aircond"}) {
-    const auto& icon = *reinterpret_cast<const IconElement*>(gauge(name).elementList[0]->children[0]);
-    EXPECT_EQ(icon.header.resourceId, 8448u) << name;
-    EXPECT_EQ(icon.header.x, 38) << name;
-    EXPECT_EQ(icon.header.y, 46) << name;
-    EXPECT_EQ(icon.header.drawFlags, 3u) << name;
-    EXPECT_EQ(icon.imageCount, 1u) << name;
-    EXPECT_EQ(icon.update(nullptr), 0.0) << name;
+// The host clamps what an update returns to the icon's images; the module never relies on that.
+TEST(Linkage, IconUpdatesChooseAnImageTheIconHas) {
+  test::FakeHost host;
+  host.createPanelVariables();
+  for (const GaugeHeader* header : gaugeTable()) {
+    for (const IconElement* icon : iconsOf(*header)) {
+      SCOPED_TRACE(header->name);
+      const double image = icon->update(nullptr);
+      EXPECT_EQ(image, std::floor(image));
+      EXPECT_GE(image, 0.0);
+      EXPECT_LT(image, static_cast<double>(icon->imageCount));
+    }
   }
 }
 
-TEST(Linkage, TugMouseAreas) {
-  struct Area {
-    std::uint32_t kind;
-    std::int32_t left, top, right, bottom, cursor;
-    std::uint32_t flags;
-    bool handler;
-  };
-  const Area expected[] = {
-      {1, 0, 0, 0, 0, -1, 0, false},
-      {2, 15, 0, 45, 32, 5, 0x20000000, true},
-      {2, 15, 32, 45, 54, 5, 0x20000000, true},
-      {2, 15, 54, 45, 85, 5, 0x20000000, true},
-      {2, 55, 30, 95, 75, 5, 0x20000000, true},
-      {2, 95, 30, 120, 75, 5, 0x20000000, true},
-      {2, 120, 30, 155, 75, 5, 0x20000000, true},
-      {3, 0, 0, 0, 0, -1, 0, false},
-      {0, 0, 0, 0, 0, -1, 0, false},
-  };
-  const MouseArea* areas = gauge("Tug").mouseAreas;
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(areas[i].kind, expected[i].kind);
-    EXPECT_EQ(areas[i].left, expected[i].left);
-    EXPECT_EQ(areas[i].top, expected[i].top);
-    EXPECT_EQ(areas[i].right, expected[i].right);
-    EXPECT_EQ(areas[i].bottom, expected[i].bottom);
-    EXPECT_EQ(areas[i].cursor, expected[i].cursor);
-    EXPECT_EQ(areas[i].clickFlags, expected[i].flags);
-    EXPECT_EQ(areas[i].helpId, 0u);
-    EXPECT_EQ(areas[i].eventId, 0u);
-    EXPECT_EQ(areas[i].data, 0u);
-    EXPECT_EQ(areas[i].handler != nullptr, expected[i].handler);
-    if (areas[i].handler != nullptr) {
-      const MousePosition where{1, 2};
-      EXPECT_EQ(areas[i].handler(&where, KAVEL_MOUSE_LEFT_SINGLE), 1);
+// One parent box brackets the child boxes; only the children have handlers, and each takes a left
+// click and answers it as handled.
+TEST(Linkage, MouseAreasBracketTheirChildrenAndEveryChildAnswersAClick) {
+  test::FakeHost host;
+  host.createPanelVariables();
+  for (const GaugeHeader* header : gaugeTable()) {
+    if (header->mouseAreas == nullptr) continue;
+    SCOPED_TRACE(header->name);
+    const MouseArea* area = header->mouseAreas;
+    ASSERT_EQ(area->kind, static_cast<std::uint32_t>(KAVEL_MOUSE_PARENT));
+    EXPECT_EQ(area->handler, nullptr);
+    int children = 0;
+    for (++area; area->kind == KAVEL_MOUSE_CHILD; ++area, ++children) {
+      EXPECT_LT(area->left, area->right);
+      EXPECT_LT(area->top, area->bottom);
+      EXPECT_EQ(area->clickFlags, static_cast<std::uint32_t>(KAVEL_MOUSE_LEFT_SINGLE));
+      ASSERT_NE(area->handler, nullptr);
+      const MousePosition where{area->left, area->top};
+      EXPECT_EQ(area->handler(&where, KAVEL_MOUSE_LEFT_SINGLE), 1);
     }
+    EXPECT_GT(children, 0);
+    EXPECT_EQ(area->kind, static_cast<std::uint32_t>(KAVEL_MOUSE_PARENT_END));
+    EXPECT_EQ(area->handler, nullptr);
+    ++area;
+    EXPECT_EQ(area->kind, static_cast<std::uint32_t>(KAVEL_MOUSE_LIST_END));
+    EXPECT_EQ(area->handler, nullptr);
   }
 }
 

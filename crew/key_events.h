@@ -1,10 +1,12 @@
 // The simulator key events the crew sends, named by what the crew does with them.
-#ifndef KAVEL_CREW_CREW_KEY_EVENTS_H
-#define KAVEL_CREW_CREW_KEY_EVENTS_H
+#ifndef KAVEL_CREW_KEY_EVENTS_H
+#define KAVEL_CREW_KEY_EVENTS_H
 
 #include <cstdint>
 
-namespace kavel::crewkey {
+#include "module/key_events.h"
+
+namespace kavel::crew::key {
 
 // Sent after most of the crew's switch actions, so that the simulator takes up the new position.
 inline constexpr std::uint32_t kFollowUp = 66359;
@@ -20,7 +22,7 @@ inline constexpr std::uint32_t kGearDown = 66080;
 inline constexpr std::uint32_t kStarterRelease = 65604;
 
 // Cockpit preparation.
-inline constexpr std::uint32_t kSeatBeltSign = 66389;
+using kavel::key::kSeatBeltSignToggle;  // shared with the stewardess
 inline constexpr std::uint32_t kParkingBrake = 65752;
 inline constexpr std::uint32_t kAutopilotMaster = 66379;
 
@@ -38,6 +40,6 @@ inline constexpr std::uint32_t kClimbOutEngineer = 66060;
 inline constexpr std::uint32_t kDuaHeatOff = 66073;
 inline constexpr std::uint32_t kAfterLandingEngine[3] = {65987, 65992, 65997};
 
-}  // namespace kavel::crewkey
+}  // namespace kavel::crew::key
 
 #endif
