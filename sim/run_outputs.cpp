@@ -187,9 +187,10 @@ bool RunOutputs::finish(const std::set<int>& failedLines, std::ostream& out, std
       return false;
     }
   } else {
-    input.audioNote = history_->sounds.empty()
-                          ? "Nothing was played in this run."
-                          : "The simulator folder holds none of the recordings the module played: nothing to hear.";
+    input.audioNote = !audioAvailable()       ? "This kavelsim is built without audio; the native kavelsim has it."
+                      : history_->sounds.empty() ? "Nothing was played in this run."
+                                                 : "The simulator folder holds none of the recordings the module "
+                                                   "played: nothing to hear.";
   }
   input.pictures = std::move(pictures_);
   input.picturesNote = pictureError_;
