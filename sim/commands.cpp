@@ -91,10 +91,11 @@ std::set<int> failedLines(const std::string& report, const std::string& scenario
   return lines;
 }
 
-// Hands each effect of the trace, as its text line gives it, to the readers for people.
-void feedRecords(const Trace& trace, bool allWrites, EffectConsumer& consumer) {
+// Hands each effect of the trace, as its text line gives it, to the readers for people. They read
+// the writes that changed a value: --all-writes is for the trace.
+void feedRecords(const Trace& trace, EffectConsumer& consumer) {
   for (const Effect& effect : trace.effects()) {
-    if (!Trace::shown(effect, allWrites)) continue;
+    if (!Trace::shown(effect, false)) continue;
     const std::string arguments = trace.arguments(effect);
     consumer.consume(EffectRecord{effect.tick, trace.sourceName(effect), kindName(effect.kind), arguments});
   }
@@ -193,7 +194,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     }
     varOutcomes = simulation.varOutcomes();
     if (outputs.wanted()) {
-      feedRecords(trace, options.allWrites, outputs);
+      feedRecords(trace, outputs);
       outputs.drawPanel(module->table, module->loaded->path(), simulation.placed());
     }
   }
