@@ -236,7 +236,7 @@ inline constexpr char kReportScript[] = R"html(<script>
           var path = el("path", { d: d, "class": "curve", stroke: palette[index % 3] }, g);
           tip(path, k.name);
         });
-        text(g, LEFT + 4, y + 12, "top " + top + (list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : ""),
+        if (values.length > 1) text(g, LEFT + 4, y + 12, "top " + top + (list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : ""),
           "lane-note");
       });
     }

@@ -55,11 +55,11 @@ void RunHistory::consume(const EffectRecord& record) {
     case Lane::Hands:
       break;
   }
+  const std::string what = moment.key ? "key " + moment.what : moment.what;
   if (record.source != "Crew") {
-    marks.push_back(Mark{record.tick, moment.who, moment.what});
+    marks.push_back(Mark{record.tick, moment.who, what});
     return;
   }
-  const std::string what = moment.key ? "key " + moment.what : moment.what;
   if (!hands.empty() && record.tick - hands.back().last <= handGap_) {
     HandSpan& span = hands.back();
     span.last = record.tick;
