@@ -1,6 +1,7 @@
 #include "sim/audio_mix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -16,6 +17,7 @@ namespace {
 // A recording longer than this, or with more channels, is not one of a cockpit's.
 constexpr sf_count_t kLongestRecordingSeconds = 600;
 constexpr int kMostChannels = 16;
+constexpr int kHighestRate = 384000;
 constexpr std::int64_t kChunkFrames = 8192;
 
 std::optional<std::vector<float>> readMono(const std::string& path) {
@@ -23,7 +25,8 @@ std::optional<std::vector<float>> readMono(const std::string& path) {
   SNDFILE* file = sf_open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
-  if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 && info.frames >= 0 &&
+  if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
+      info.samplerate <= kHighestRate && info.frames >= 0 &&
       info.frames <= kLongestRecordingSeconds * info.samplerate) {
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * channels);
@@ -36,7 +39,8 @@ std::optional<std::vector<float>> readMono(const std::string& path) {
     }
     if (info.samplerate != kMixFramesPerSecond && !mono.empty()) {
       const double ratio = static_cast<double>(kMixFramesPerSecond) / static_cast<double>(info.samplerate);
-      std::vector<float> resampled(static_cast<std::size_t>(static_cast<double>(mono.size()) * ratio) + 64);
+      const std::int64_t frames = truncateToInt64(std::ceil(static_cast<double>(mono.size()) * ratio));
+      std::vector<float> resampled(static_cast<std::size_t>(frames) + 64);
       SRC_DATA data{};
       data.data_in = mono.data();
       data.input_frames = static_cast<long>(mono.size());

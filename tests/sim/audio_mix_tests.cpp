@@ -14,6 +14,7 @@
 
 #include "sim/command_line.h"
 #include "sim/commands.h"
+#include "sim/numbers.h"
 #include "sim/sound_schedule.h"
 
 namespace kavelsim {
@@ -90,7 +91,7 @@ void writeTone(const std::filesystem::path& path, double seconds) {
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  const auto frames = static_cast<std::size_t>(seconds * info.samplerate);
+  const auto frames = static_cast<std::size_t>(truncateToInt64(seconds * info.samplerate));
   std::vector<float> samples(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
     samples[2 * i] = samples[2 * i + 1] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / 11025.0f);
