@@ -9,7 +9,7 @@ namespace kavelsim {
 namespace {
 
 // The longest line of one moment: further effects are counted, not listed.
-constexpr std::size_t kLongestWhat = 110;
+constexpr std::size_t kLongestWhat = 200;
 constexpr int kTickColumn = 7;
 constexpr std::size_t kTextColumn = 14;  // mm:ss, the tick, two blanks
 constexpr std::size_t kLineWidth = 100;
