@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -76,19 +76,23 @@ std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) 
   return {};
 }
 
-// The scenario lines of the failed expectations, from their reports ("FILE:LINE: expectation failed").
-std::set<int> failedLines(const std::string& report, const std::string& scenarioPath) {
-  std::set<int> lines;
+// The failed expectations by scenario line, each with its report (the lines after its
+// "FILE:LINE: expectation failed: ..." up to the next failure).
+std::map<int, std::string> failedExpectations(const std::string& report, const std::string& scenarioPath) {
+  std::map<int, std::string> failed;
   const std::string prefix = scenarioPath + ":";
   std::istringstream in(report);
+  std::string* current = nullptr;
   for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::size_t colon = line.find(':', prefix.size());
-    if (colon == std::string::npos || line.compare(colon, 21, ": expectation failed:") != 0) continue;
-    const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
-    if (number) lines.insert(static_cast<int>(*number));
+    const std::size_t colon = line.compare(0, prefix.size(), prefix) == 0 ? line.find(':', prefix.size()) : std::string::npos;
+    if (colon != std::string::npos && line.compare(colon, 21, ": expectation failed:") == 0) {
+      const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
+      current = number ? &failed[static_cast<int>(*number)] : nullptr;
+      continue;
+    }
+    if (current != nullptr) *current += line + "\n";
   }
-  return lines;
+  return failed;
 }
 
 // Hands each effect of the trace, as its text line gives it, to the readers for people. They read
@@ -209,7 +213,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::ostringstream failures;
   const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, failures);
   err << failures.str();
-  const bool outputsWritten = outputs.finish(failedLines(failures.str(), scenario.path), out, err);
+  const bool outputsWritten = outputs.finish(failedExpectations(failures.str(), scenario.path), out, err);
   leave();
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";

@@ -8,7 +8,7 @@
 #define KAVELSIM_REPORT_H
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ struct ReportInput {
   SoundTiming timing;
   std::string flac;             // the run's audio, empty when nothing was heard
   std::string audioNote;        // why there is no audio
-  std::set<int> failedLines;    // scenario lines of the expectations that failed
+  std::map<int, std::string> failed;  // the failed expectations' reports by scenario line
   std::vector<PanelPicture> pictures;
   std::string picturesNote;     // why pictures are missing
 };

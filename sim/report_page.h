@@ -50,6 +50,7 @@ td, th { border: 1px solid #d0d5da; padding: 3px 8px; text-align: left; font-siz
 td.ok { color: #1b7f3b; font-weight: 600; }
 td.failed { color: #b3261e; font-weight: 600; }
 td code { font-size: 12px; }
+td pre.detail { font-size: 11px; margin: 4px 0 0; color: #6b2620; white-space: pre-wrap; }
 </style>
 </head>
 <body>
@@ -155,9 +156,9 @@ inline constexpr char kReportScript[] = R"html(<script>
         var px = x(s[0]);
         var hit = el("circle", { cx: px, cy: yOf(s[1]), r: 3, fill: "#1d2328" }, g);
         tip(hit, when(s[0]) + ": " + s[2]);
-        if (px >= LEFT && px - lastLabel > 70) {
-          text(g, px + 3, yOf(s[1]) - 3, kind === "phase" ? s[1] + " " + s[2] : s[2]);
-          lastLabel = px + 6 * (String(s[2]).length + 3);
+        if (px >= LEFT && px - lastLabel > 4) {
+          var label = text(g, px + 3, yOf(s[1]) - 3, kind === "phase" ? s[1] + " " + s[2] : s[2]);
+          lastLabel = px + 3 + label.getComputedTextLength();
         }
       });
     }, note);
@@ -236,7 +237,8 @@ inline constexpr char kReportScript[] = R"html(<script>
           var path = el("path", { d: d, "class": "curve", stroke: palette[index % 3] }, g);
           tip(path, k.name);
         });
-        if (values.length > 1) text(g, LEFT + 4, y + 12, "top " + top + (list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : ""),
+        var moving = list.some(function (k) { return k.points.length > 1; });
+        if (moving) text(g, LEFT + 4, y + 12, "top " + top + (list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : ""),
           "lane-note");
       });
     }
@@ -387,6 +389,12 @@ inline constexpr char kReportScript[] = R"html(<script>
         cell.textContent = value;
       }
       if (i === 3) cell.className = e.ok ? "ok" : "failed";
+      if (i === 1 && e.detail) {
+        var detail = document.createElement("pre");
+        detail.className = "detail";
+        detail.textContent = e.detail;
+        cell.appendChild(detail);
+      }
       row.appendChild(cell);
     });
     body.appendChild(row);
