@@ -216,7 +216,8 @@ std::vector<std::pair<std::int64_t, double>> tokenSeries(const Scenario& scenari
       series.back().second = change.value;
       continue;
     }
-    if (change.jump) series.emplace_back(change.tick, series.back().second);  // held until here
+    if (change.jump && !sameNumber(series.back().second, change.value))
+      series.emplace_back(change.tick, series.back().second);  // held until here
     series.emplace_back(change.tick, change.value);
   }
   return series;
