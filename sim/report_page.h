@@ -188,30 +188,36 @@ inline constexpr char kReportScript[] = R"html(<script>
     "stewardess": "#c21a7f" };
   data.speakers.forEach(function (s) { markLane("speaker", s.name, s.marks, colours[s.name] || "#555"); });
   lane("hands", "crew hands", 30, data.hands.length, function (g, y, h, x) {
-    var lastLabel = -1e9;
+    var lastLabel = -1e9, labels = [];
     data.hands.forEach(function (s) {
       var x0 = x(s[0]), x1 = Math.max(x(s[1] + 1), x0 + 3);
       var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, fill: "#8c6d31", rx: 2 }, g);
       tip(bar, when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " switch settings and key events, from " + s[3] +
         " to " + s[4]);
-      if (x0 - lastLabel > 4 && x0 >= LEFT) {
-        var label = text(g, x1 + 3, y + h / 2 + 4, s[2] > 1 ? s[2] + "\u00d7" : s[3]);
-        lastLabel = x1 + 3 + label.getComputedTextLength();
+      labels.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" : s[3]]);
+    });
+    labels.forEach(function (l) {
+      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
+        var label = text(g, l[1] + 3, y + h / 2 + 4, l[2]);
+        lastLabel = l[1] + 3 + label.getComputedTextLength();
       }
     });
   });
   stepLane("figure", "mechanic\u2019s figure", data.mechanic, 150, "0 gone, 2 walking, 100 standing, 150 signalling");
   stepLane("tug", "Tug State", data.tugState, 150);
   lane("wave", "wave channel", 30, data.waves.length, function (g, y, h, x) {
-    var lastLabel = -1e9;
+    var lastLabel = -1e9, labels = [];
     data.waves.forEach(function (w) {
       var x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
       var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2,
         fill: w[3] ? "none" : "#d08c1f", stroke: w[3] ? "#b3261e" : "none" }, g);
       tip(bar, when(w[0]) + ": " + w[2] + (w[3] ? ", refused: a wave was playing" : ", until " + when(w[1])));
-      if (x0 - lastLabel > 4 && x0 >= LEFT) {
-        var label = text(g, x0 + 3, y + h / 2 + 4, w[2] + (w[3] ? " (refused)" : ""));
-        lastLabel = x0 + 3 + label.getComputedTextLength();
+      labels.push([x0, w[2] + (w[3] ? " (refused)" : "")]);
+    });
+    labels.forEach(function (l) {
+      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
+        var label = text(g, l[0] + 3, y + h / 2 + 4, l[1]);
+        lastLabel = l[0] + 3 + label.getComputedTextLength();
       }
     });
   });
