@@ -160,7 +160,7 @@ Moment describe(const EffectRecord& record) {
 bool PhaseFollower::see(const EffectRecord& record) {
   std::optional<int> next;
   if (record.kind == "command") {
-    next = phaseAnnouncedBy(playedPath(record.arguments));
+    next = phaseShownBy(playedPath(record.arguments));
   } else if (record.kind == "box" && record.source == "Crew") {
     next = kGearDownJumpPhase;
   }

@@ -1,6 +1,6 @@
 // Effects in words: who did what, for the timeline and the report page. The crew phase is not an
-// effect; it is followed from the announcements the crew makes (the phase it stands in once an
-// announcement has played).
+// effect; it is followed from what the crew says: the phase it stands in once an announcement has
+// played, or the phase whose own callouts it makes.
 #ifndef KAVELSIM_MOMENTS_H
 #define KAVELSIM_MOMENTS_H
 

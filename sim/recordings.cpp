@@ -97,8 +97,8 @@ constexpr Prefix kSpeakers[] = {
     {"st_", "stewardess"},      {"ai9_", "sounds"},  {"cond_", "sounds"}, {"snd_", "sounds"},
 };
 
-// The phase each announcement leaves the crew in; the brake check and the transition altitude end
-// phases 7 and 11 with a recording of their own.
+// The phase each announcement leaves the crew in (the brake check and the transition altitude end
+// phases 7 and 11 with a recording of their own), and the phase of the callouts only one phase makes.
 struct Announcement {
   std::string_view file;
   int phase;
@@ -108,6 +108,14 @@ constexpr Announcement kAnnouncements[] = {
     {"cr_k2.wav", 6},        {"cr_readytaxi.wav", 7}, {"bi_brakes.wav", 8}, {"cr_k3.wav", 9},  {"cr_k4.wav", 10},
     {"cr_k5.wav", 11},       {"cr_ta.wav", 12}, {"cr_k6.wav", 14},    {"cr_k7.wav", 15},     {"cr_k8.wav", 16},
     {"cr_k9.wav", 18},
+    // Callouts that only one phase's block makes.
+    {"bi_engstart.wav", 4},  {"bi_eng1.wav", 4},   {"bi_eng2.wav", 4},     {"bi_eng3.wav", 4},
+    {"gnd_eng1.wav", 4},     {"gnd_eng2.wav", 4},  {"gnd_eng3.wav", 4},    {"bi_tonorm.wav", 11},
+    {"2p_120.wav", 11},      {"2p_150.wav", 11},   {"bi_stabnorm.wav", 11}, {"2p_V1.wav", 11},
+    {"2p_VR.wav", 11},       {"bi_V2.wav", 11},    {"bi_engto.wav", 18},   {"cr_decision.wav", 18},
+    {"bi_vpr.wav", 18},      {"bi_70.wav", 18},    {"bi_60.wav", 18},      {"bi_50.wav", 18},
+    {"bi_40.wav", 18},       {"bi_30.wav", 18},    {"bi_20.wav", 18},      {"bi_15.wav", 18},
+    {"bi_10.wav", 18},       {"bi_5.wav", 18},
 };
 
 constexpr std::array<const char*, 20> kPhaseNames = {
@@ -153,7 +161,7 @@ std::string wordsOf(std::string_view path) {
   return std::string(stem);
 }
 
-std::optional<int> phaseAnnouncedBy(std::string_view path) {
+std::optional<int> phaseShownBy(std::string_view path) {
   const std::string_view file = fileNameOf(path);
   for (const Announcement& announcement : kAnnouncements)
     if (sameFileName(announcement.file, file)) return announcement.phase;

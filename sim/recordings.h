@@ -28,9 +28,9 @@ std::string_view speakerOf(std::string_view path);
 // What the recording says; its file name without ".wav" when it is not one of the module's.
 std::string wordsOf(std::string_view path);
 
-// The crew phase that a recording announces (the phase the crew stands in once it has played);
-// none for every other recording.
-std::optional<int> phaseAnnouncedBy(std::string_view path);
+// The crew phase a recording shows: the phase an announcement leaves the crew in, or the phase whose
+// block alone makes that callout (engine start, take-off, approach); none for every other recording.
+std::optional<int> phaseShownBy(std::string_view path);
 
 // "idle", "cockpit preparation", ... ; "phase N" for a number the crew never uses.
 std::string phaseName(int phase);

@@ -183,7 +183,7 @@ inline constexpr char kReportScript[] = R"html(<script>
     });
   }
 
-  stepLane("phase", "crew phase", data.phases, 19, "as its announcements show it");
+  stepLane("phase", "crew phase", data.phases, 19, "as the crew\u2019s recordings show it");
   var colours = { "flight engineer": "#c2571a", "co-pilot": "#1a7fc2", "crew": "#6a3fb5", "mechanic": "#2e8b57",
     "stewardess": "#c21a7f" };
   data.speakers.forEach(function (s) { markLane("speaker", s.name, s.marks, colours[s.name] || "#555"); });

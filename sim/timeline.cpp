@@ -192,7 +192,7 @@ void Timeline::write(std::ostream& out) {
   flushTick();
   out << setup_.scenario << ": " << setup_.runTicks << " ticks at " << formatNumber(setup_.rate)
       << " per second, " << clockText(setup_.runTicks, setup_.rate) << " of simulated time\n"
-      << "mm:ss   tick  who: what (the crew's phase as its announcements name it)\n";
+      << "mm:ss   tick  who: what (headings: the crew's phase as its recordings show it)\n";
   for (const Entry& entry : entries()) {
     const Line& first = *entry.lines.front();
     if (first.heading) {
