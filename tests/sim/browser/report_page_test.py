@@ -13,7 +13,8 @@ gets a stand-in recording (a tone) for each recording the module plays, so the p
 screenshot stays in DIR/report.png. With --zoom the page is opened again on that tick range, which
 its chart must show, with --zoomed-text among its labels. With --audio the run's audio file is measured with sox too: it
 lasts as long as the run at the scenario's rate, it sounds right after every sound the trace shows
-and it is silent wherever nothing played (stand-in recordings last half a second).
+and it is silent wherever nothing played: a command sound and a wave play their half second, a
+looping wave until the next wave request, which a request with flag 16 is not while a wave plays.
 """
 
 import argparse
@@ -48,7 +49,10 @@ def browser(binary, profile, *arguments):
     return subprocess.run(command, capture_output=True, text=True, timeout=180)
 
 
-def tone(path, seconds=0.5, rate=16000):
+TONE_SECONDS = 0.5  # each stand-in recording
+
+
+def tone(path, seconds=TONE_SECONDS, rate=16000):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
@@ -102,6 +106,7 @@ def peak(audio, start, end):
 
 
 def check_audio(scenario, audio, trace):
+    """The audio file against the sounds of the trace, with the two channels' rules worked out here."""
     rate, ticks = 18.0, None
     with open(scenario, encoding="utf-8") as lines:
         for line in lines:
@@ -110,26 +115,45 @@ def check_audio(scenario, audio, trace):
                 rate = float(words[1])
             if words[:1] == ["run"]:
                 ticks = int(words[1])
-    starts = []
+    end = ticks / rate
+    heard = []  # (start, end) of what sounds
+    wave = None  # the wave channel's sound: its index in heard
     with open(trace, encoding="utf-8") as lines:
         for line in lines:
-            tick, _, kind = line.split("\t")[:3]
-            if kind in ("command", "wave") and int(tick) < ticks:
-                starts.append(int(tick) / rate)
+            tick, _, kind, arguments = line.rstrip("\n").split("\t")[:4]
+            at = int(tick) / rate
+            if int(tick) >= ticks or kind not in ("command", "wave"):
+                continue
+            if kind == "command":
+                heard.append([at, min(end, at + TONE_SECONDS)])
+                continue
+            flags = int(arguments.rsplit(" ", 1)[1])
+            playing = wave is not None and heard[wave][1] > at
+            if playing and flags & 16:
+                continue  # dropped: the wave that plays goes on
+            if playing:
+                heard[wave][1] = at
+            heard.append([at, end if flags & 8 else min(end, at + TONE_SECONDS)])
+            wave = len(heard) - 1
     failures = []
     length = float(subprocess.run(["soxi", "-D", audio], capture_output=True, text=True, check=True).stdout)
-    if abs(length - ticks / rate) > 0.001:
-        failures.append(f"the audio lasts {length} s, the run {ticks / rate} s")
-    for start in starts:
-        if peak(audio, start, start + 0.2) < 0.05:
+    if abs(length - end) > 0.001:
+        failures.append(f"the audio lasts {length} s, the run {end} s")
+    for start, stop in heard:
+        if stop - start > 0.25 and peak(audio, start, start + 0.2) < 0.05:
             failures.append(f"silence at {start:.2f} s, where a sound was played")
-    # Silent from the end of each sound (half a second, and a little) to the next.
-    edges = sorted(set(starts)) + [ticks / rate]
-    quiet = [(0.0, edges[0] - 0.02)] + [(a + 0.6, b - 0.02) for a, b in zip(edges, edges[1:])]
-    for start, end in quiet:
-        if end - start > 0.1 and peak(audio, start, end) != 0.0:
-            failures.append(f"sound between {start:.2f} s and {end:.2f} s, where nothing played")
-    if not starts:
+    # Silent from a little after each sound has ended to the next sound.
+    quiet, since = [], 0.0
+    for start, stop in sorted(heard):
+        if start - 0.02 > since:
+            quiet.append((since, start - 0.02))
+        since = max(since, stop + 0.1)
+    if end > since:
+        quiet.append((since, end))
+    for start, stop in quiet:
+        if stop - start > 0.1 and peak(audio, start, stop) != 0.0:
+            failures.append(f"sound between {start:.2f} s and {stop:.2f} s, where nothing played")
+    if not heard:
         failures.append("the trace shows no sound")
     return failures
 
