@@ -143,7 +143,8 @@ const char* usageText() {
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
-         "      4 kavelsim failed (a file it cannot write)\n";
+         "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
+         "      not write)\n";
 }
 
 }  // namespace kavelsim

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +19,7 @@
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
 #include "sim/simulation.h"
+#include "sim/trace.h"
 
 namespace kavelsim {
 namespace {
@@ -95,15 +96,20 @@ std::map<int, std::string> failedExpectations(const std::string& report, const s
   return failed;
 }
 
-// Hands each effect of the trace, as its text line gives it, to the readers for people. They read
-// the writes that changed a value: --all-writes is for the trace.
-void feedRecords(const Trace& trace, EffectConsumer& consumer) {
-  for (const Effect& effect : trace.effects()) {
-    if (!Trace::shown(effect, false)) continue;
-    const std::string arguments = trace.arguments(effect);
-    consumer.consume(EffectRecord{effect.tick, trace.sourceName(effect), kindName(effect.kind), arguments});
+// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
+// that changed a value: --all-writes is for the trace.
+class RecordFeed final : public EffectListener {
+ public:
+  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
+  void onEffect(const Effect& effect, const Trace& trace) override {
+    if (!shownInTrace(effect, false)) return;
+    const std::string arguments = Trace::arguments(effect);
+    consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
   }
-}
+
+ private:
+  EffectConsumer& consumer_;
+};
 
 }  // namespace
 
@@ -130,6 +136,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     scenario.expectations.clear();
   }
 
+
   std::optional<Module> module = loadModule(options, err);
   if (!module) return kExitNoModule;
   if (const std::string problem = checkGaugeNames(scenario, module->table); !problem.empty()) {
@@ -154,7 +161,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
       if (!traceFile) {
         err << "kavelsim: cannot write the trace " << *options.trace << "\n";
-        return kExitBadInput;
+        return kExitOwnFailure;
       }
       traceOut = &traceFile;
     }
@@ -162,17 +169,20 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::string error;
   const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  // A folder the command line names is the user's; the temporary one is kavelsim's own.
+  const int folderFailure = options.simRoot ? kExitBadInput : kExitOwnFailure;
   if (!root) {
     err << "kavelsim: " << error << "\n";
-    return kExitBadInput;
+    return folderFailure;
   }
+  useScratchFolder(root->temporary);
   std::error_code code;
   const std::filesystem::path startFolder = std::filesystem::current_path(code);
   std::filesystem::current_path(root->path, code);
   if (code) {
     err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
     removeSimRoot(*root);
-    return kExitBadInput;
+    return folderFailure;
   }
   const auto leave = [&] {
     std::error_code ignored;
@@ -186,42 +196,43 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   Trace trace;
-  std::vector<VarOutcome> varOutcomes;
+  std::optional<TraceWriter> writer;
+  if (traceOut != nullptr) {
+    writer.emplace(*traceOut, options.traceFormat, options.allWrites);
+    trace.attach(*writer);
+  }
+  ExpectationChecker checker(scenario);
+  trace.attach(checker);
   RunOutputs outputs(options, scenario, startFolder);
+  RecordFeed feed(outputs);
+  if (outputs.wanted()) trace.attach(feed);
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
+    simulation.watch(checker);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
       removeSimRoot(*root);
-      return kExitBadInput;
+      return kExitOwnFailure;
     }
-    varOutcomes = simulation.varOutcomes();
-    if (outputs.wanted()) {
-      feedRecords(trace, outputs);
-      outputs.drawPanel(module->table, module->loaded->path(), simulation.placed());
-    }
+    outputs.drawPanel(module->table, module->loaded->path(), simulation.placed());
   }
   module.reset();  // unload: file expectations see what the module left behind
 
-  bool traceWritten = true;
-  if (traceOut != nullptr) {
-    trace.write(*traceOut, options.traceFormat, options.allWrites);
-    traceOut->flush();
-    traceWritten = static_cast<bool>(*traceOut);
-  }
+  const bool traceWritten = !writer || writer->finish();
   std::ostringstream failures;
-  const std::size_t failed = checkExpectations(scenario, trace, varOutcomes, failures);
+  const std::size_t failed = checker.report(failures);
   err << failures.str();
   const bool outputsWritten = outputs.finish(failedExpectations(failures.str(), scenario.path), out, err);
   leave();
+  if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
-    return kExitBadInput;
+    return kExitOwnFailure;
   }
   if (!outputsWritten) {
     if (failed == 0) removeSimRoot(*root);
-    return kExitInternal;
+    return kExitOwnFailure;
   }
 
   const std::size_t total = scenario.expectations.size();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "sim/file_io.h"
@@ -11,38 +13,11 @@
 namespace kavelsim {
 namespace {
 
-constexpr std::size_t kNearestLines = 5;
 constexpr std::size_t kFileLinesShown = 5;
-constexpr std::size_t kKindCount = static_cast<std::size_t>(EffectKind::Image) + 1;
-
-// The trace's effects, by kind, in trace order (ticks never go down).
-class TraceIndex {
- public:
-  explicit TraceIndex(const Trace& trace) : trace_(trace), byKind_(kKindCount) {
-    const auto& effects = trace.effects();
-    for (std::size_t i = 0; i < effects.size(); ++i) byKind_[static_cast<std::size_t>(effects[i].kind)].push_back(i);
-  }
-
-  const Trace& trace() const { return trace_; }
-  const std::vector<std::size_t>& ofKind(EffectKind kind) const { return byKind_[static_cast<std::size_t>(kind)]; }
-
-  // The effects of that kind within the range.
-  std::pair<std::vector<std::size_t>::const_iterator, std::vector<std::size_t>::const_iterator> inRange(
-      EffectKind kind, const TickRange& range) const {
-    const auto& list = ofKind(kind);
-    const auto& effects = trace_.effects();
-    const auto first = std::lower_bound(list.begin(), list.end(), range.first,
-                                        [&](std::size_t i, std::int64_t tick) { return effects[i].tick < tick; });
-    const auto last = std::upper_bound(first, list.end(), range.last,
-                                       [&](std::int64_t tick, std::size_t i) { return tick < effects[i].tick; });
-    return {first, last};
-  }
-
- private:
-  const Trace& trace_;
-  std::vector<std::vector<std::size_t>> byKind_;
-};
-
+constexpr std::size_t kKindCount = std::variant_size_v<EffectFields>;
+constexpr std::int64_t kLastTick = std::numeric_limits<std::int64_t>::max();
+// Before a `var` expectation fails, its nearest lines are the latest ones: a target after them all.
+constexpr TickRange kLater{kLastTick, kLastTick};
 const TickRange kWholeRun{};
 
 std::string describeRange(const std::optional<TickRange>& range) {
@@ -51,129 +26,8 @@ std::string describeRange(const std::optional<TickRange>& range) {
   return "in ticks " + std::to_string(range->first) + ".." + std::to_string(range->last);
 }
 
-std::int64_t distance(const TickRange& range, std::int64_t tick) {
-  if (tick < range.first) return range.first - tick;
-  if (tick > range.last) return tick - range.last;
-  return 0;
-}
-
-// Same kind and the same subject (key id, variable, path, offset, icon, gauge): a near miss.
-bool sameSubject(const EffectPattern& pattern, const Effect& effect, const Trace& trace) {
-  if (effect.kind != pattern.kind) return false;
-  switch (pattern.kind) {
-    case EffectKind::Set: return trace.variableName(effect.a) == pattern.text;
-    case EffectKind::Key: return effect.a == pattern.id;
-    case EffectKind::Wave: return trace.text(effect) == pattern.text;
-    case EffectKind::Ipc: return effect.a == pattern.id;
-    case EffectKind::Image: return trace.sourceName(effect) == pattern.text && effect.a == pattern.id;
-    case EffectKind::Click: return pattern.anyGauge || trace.sourceName(effect) == pattern.text;
-    case EffectKind::Command:
-    case EffectKind::Box:
-    case EffectKind::Pause:
-    case EffectKind::Window: return true;
-  }
-  return false;
-}
-
-// Up to kNearestLines effects closest to the range, from the first non-empty of: full matches, near
-// misses, the same kind, anything; printed in trace order.
-void printNearest(std::ostream& report, const TraceIndex& index, const EffectPattern& pattern,
-                  const TickRange& range) {
-  const Trace& trace = index.trace();
-  const auto& effects = trace.effects();
-  const auto& sameKind = index.ofKind(pattern.kind);
-  std::vector<std::size_t> candidates;
-  const auto tier = [&](auto&& keep) {
-    candidates.clear();
-    for (const std::size_t i : sameKind)
-      if (keep(effects[i])) candidates.push_back(i);
-    return !candidates.empty();
-  };
-  if (!tier([&](const Effect& e) { return matches(pattern, e, trace); }) &&
-      !tier([&](const Effect& e) { return sameSubject(pattern, e, trace); }) && !tier([](const Effect&) { return true; })) {
-    for (std::size_t i = 0; i < effects.size(); ++i) candidates.push_back(i);
-  }
-  if (candidates.empty()) {
-    report << "  the trace is empty\n";
-    return;
-  }
-  std::stable_sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
-    return distance(range, effects[a].tick) < distance(range, effects[b].tick);
-  });
-  if (candidates.size() > kNearestLines) candidates.resize(kNearestLines);
-  std::sort(candidates.begin(), candidates.end());
-  report << "  nearest trace lines:\n";
-  for (const std::size_t i : candidates) report << "    " << trace.textLine(effects[i]) << "\n";
-}
-
 void printFailure(std::ostream& report, const Scenario& scenario, int line, const std::string& source) {
   report << scenario.path << ":" << line << ": expectation failed: " << source << "\n";
-}
-
-bool checkEffect(const Scenario& scenario, const Expectation& expectation, const TraceIndex& index,
-                 std::ostream& report) {
-  const TickRange range = expectation.range.value_or(kWholeRun);
-  const auto [first, last] = index.inRange(expectation.pattern.kind, range);
-  std::int64_t found = 0;
-  for (auto it = first; it != last; ++it)
-    if (matches(expectation.pattern, index.trace().effects()[*it], index.trace())) ++found;
-  const bool holds = expectation.count ? found == *expectation.count : found > 0;
-  if (holds) return true;
-  printFailure(report, scenario, expectation.line, expectation.source);
-  report << "  found " << found << " " << describeRange(expectation.range) << ", wanted "
-         << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
-         << "\n";
-  printNearest(report, index, expectation.pattern, range);
-  return false;
-}
-
-bool checkVar(const Scenario& scenario, const Expectation& expectation, const VarOutcome& outcome,
-              const TraceIndex& index, std::ostream& report) {
-  if (!outcome.failed) return true;
-  printFailure(report, scenario, expectation.line, expectation.source);
-  const std::string when =
-      outcome.tick == scenario.runTicks ? "after the end" : "at the end of tick " + std::to_string(outcome.tick);
-  if (outcome.missing) {
-    report << "  \"" << expectation.varName << "\" did not exist " << when << "\n";
-  } else {
-    report << "  \"" << expectation.varName << "\" was " << formatNumber(outcome.value) << " " << when << "\n";
-  }
-  EffectPattern writes;
-  writes.kind = EffectKind::Set;
-  writes.text = expectation.varName;
-  printNearest(report, index, writes, TickRange{outcome.tick, outcome.tick});
-  return false;
-}
-
-bool checkOrder(const Scenario& scenario, const Expectation& expectation, const TraceIndex& index,
-                std::ostream& report) {
-  const Trace& trace = index.trace();
-  const auto& effects = trace.effects();
-  const TickRange range = expectation.range.value_or(kWholeRun);
-  std::size_t position = 0;
-  std::int64_t lastTick = -1;
-  for (std::size_t item = 0; item < expectation.order.size(); ++item) {
-    const EffectPattern& pattern = expectation.order[item].pattern;
-    bool found = false;
-    for (; position < effects.size(); ++position) {
-      const Effect& effect = effects[position];
-      if (effect.tick > range.last) break;
-      if (effect.tick < range.first || !matches(pattern, effect, trace)) continue;
-      found = true;
-      lastTick = effect.tick;
-      ++position;
-      break;
-    }
-    if (found) continue;
-    printFailure(report, scenario, expectation.line, expectation.source);
-    report << "  line " << expectation.order[item].line << " (" << expectation.order[item].source << ") not found "
-           << describeRange(expectation.range);
-    if (item > 0) report << " after the " << item << " before it (the last at tick " << lastTick << ")";
-    report << "\n";
-    printNearest(report, index, pattern, range);
-    return false;
-  }
-  return true;
 }
 
 std::vector<std::string> linesOf(const std::string& content) {
@@ -220,43 +74,285 @@ bool checkFile(const Scenario& scenario, const Expectation& expectation, std::os
   return false;
 }
 
+template <typename Item, typename Drop>
+void dropIf(std::vector<Item>& items, Drop drop) {
+  for (std::size_t i = 0; i < items.size();) {
+    if (drop(items[i])) {
+      items[i] = items.back();
+      items.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
 }  // namespace
 
-bool matches(const EffectPattern& pattern, const Effect& effect, const Trace& trace) {
-  if (effect.kind != pattern.kind) return false;
-  switch (pattern.kind) {
-    case EffectKind::Set:
-      return trace.variableName(effect.a) == pattern.text &&
-             (!pattern.setValue || equalValues(*pattern.setValue, effect.value));
-    case EffectKind::Key: return effect.a == pattern.id && (!pattern.keyValue || effect.b == *pattern.keyValue);
-    case EffectKind::Wave: return trace.text(effect) == pattern.text && (!pattern.flags || effect.a == *pattern.flags);
-    case EffectKind::Command:
-    case EffectKind::Box: return trace.text(effect) == pattern.text;
-    case EffectKind::Pause:
-    case EffectKind::Window: return effect.a == pattern.id;
-    case EffectKind::Ipc:
-      if (pattern.ipcWrite) return effect.ipcEntry == IpcEntry::Write && effect.a == pattern.id && trace.text(effect) == pattern.bytes;
-      return effect.ipcEntry == IpcEntry::Read && effect.a == pattern.id && effect.b == pattern.size;
-    case EffectKind::Image:
-      return trace.sourceName(effect) == pattern.text && effect.a == pattern.id && effect.b == pattern.image;
-    case EffectKind::Click:
-      return (pattern.anyGauge || trace.sourceName(effect) == pattern.text) && effect.c == pattern.id;
+// --- Nearest lines ------------------------------------------------------------------------------------
+
+std::int64_t NearestLines::distance(std::int64_t tick) const {
+  if (tick < target_.first) return target_.first - tick;
+  if (tick > target_.last) return tick - target_.last;
+  return 0;
+}
+
+void NearestLines::offer(const Effect& effect, const Trace& trace, Closeness closeness) {
+  const std::uint64_t sequence = sequence_++;
+  if (count_ == 0 || closeness < tier_) {
+    tier_ = closeness;
+    count_ = 0;
+  } else if (closeness > tier_) {
+    return;
   }
+  Line* slot = nullptr;
+  if (count_ < kNearestLines) {
+    slot = &lines_[count_++];
+  } else {
+    // The farthest, the later of two as far, goes if this one is closer (this one is the latest).
+    if (distance(effect.tick) >= distance(lines_[farthest_].tick)) return;
+    slot = &lines_[farthest_];
+  }
+  slot->tick = effect.tick;
+  slot->sequence = sequence;
+  slot->text.clear();
+  trace.appendTextLine(slot->text, effect);
+  slot->text.pop_back();
+  if (count_ == kNearestLines) findFarthest();
+}
+
+void NearestLines::retarget(TickRange target) {
+  target_ = target;
+  if (count_ == kNearestLines) findFarthest();
+}
+
+void NearestLines::findFarthest() {
+  farthest_ = 0;
+  for (std::size_t i = 1; i < count_; ++i) {
+    const Line& line = lines_[i];
+    const Line& far = lines_[farthest_];
+    if (distance(line.tick) > distance(far.tick) ||
+        (distance(line.tick) == distance(far.tick) && line.sequence > far.sequence))
+      farthest_ = i;
+  }
+}
+
+void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
+  if (count_ == 0) {
+    report << "  " << whenEmpty << "\n";
+    return;
+  }
+  std::array<const Line*, kNearestLines> shown{};
+  for (std::size_t i = 0; i < count_; ++i) shown[i] = &lines_[i];
+  std::sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count_),
+            [](const Line* a, const Line* b) { return a->sequence < b->sequence; });
+  report << "  nearest trace lines:\n";
+  for (std::size_t i = 0; i < count_; ++i) report << "    " << shown[i]->text << "\n";
+}
+
+// --- The checker --------------------------------------------------------------------------------------
+
+ExpectationChecker::ExpectationChecker(const Scenario& scenario)
+    : scenario_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
+  std::size_t effects = 0;
+  std::size_t vars = 0;
+  std::size_t orders = 0;
+  for (const Expectation& expectation : scenario.expectations) {
+    effects += expectation.kind == Expectation::Kind::Effect;
+    vars += expectation.kind == Expectation::Kind::Var;
+    orders += expectation.kind == Expectation::Kind::Order;
+  }
+  // Reserved whole: the watches point into these.
+  effects_.reserve(effects);
+  vars_.reserve(vars);
+  orders_.reserve(orders);
+  for (const Expectation& expectation : scenario.expectations) {
+    switch (expectation.kind) {
+      case Expectation::Kind::Effect: {
+        const TickRange range = expectation.range.value_or(kWholeRun);
+        EffectCheck& check = effects_.emplace_back(EffectCheck{&expectation, range, 0, false, NearestLines(range)});
+        const Watch watch{&expectation.pattern, &check.nearest, &check};
+        byKind_[static_cast<std::size_t>(expectation.pattern.kind)].push_back(watch);
+        starving_.push_back(watch);
+        break;
+      }
+      case Expectation::Kind::Var: {
+        EffectPattern writes;
+        writes.kind = EffectKind::Set;
+        writes.text = expectation.varName;
+        vars_.emplace_back(VarCheck{&expectation, std::move(writes), PanelHost::kNoVariable, {}, NearestLines(kLater)});
+        break;
+      }
+      case Expectation::Kind::Order: {
+        const TickRange range = expectation.range.value_or(kWholeRun);
+        orders_.emplace_back(OrderCheck{&expectation, range, 0, -1, expectation.order.empty(), NearestLines(range)});
+        break;
+      }
+      case Expectation::Kind::File: break;
+    }
+  }
+  for (VarCheck& check : vars_) {
+    const Watch watch{&check.writes, &check.nearest, nullptr};
+    byKind_[static_cast<std::size_t>(EffectKind::Set)].push_back(watch);
+    starving_.push_back(watch);
+  }
+  for (OrderCheck& check : orders_)
+    if (!check.done) pendingOrders_.push_back(&check);
+  std::stable_sort(pendingOrders_.begin(), pendingOrders_.end(),
+                   [](const OrderCheck* a, const OrderCheck* b) { return a->range.first > b->range.first; });
+}
+
+void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
+  const EffectContext context = trace.context(effect);
+  std::vector<Watch>& watches = byKind_[static_cast<std::size_t>(effect.kind())];
+  bool settledAny = false;
+  for (const Watch& watch : watches) {
+    const Closeness closeness = kavelsim::closeness(*watch.pattern, effect, context);
+    if (EffectCheck* check = watch.counted) {
+      if (closeness == Closeness::Match && check->range.contains(effect.tick)) ++check->found;
+      // At least one was wanted and is there: nothing can make it fail.
+      if (!check->expectation->count && check->found > 0) {
+        check->settled = true;
+        settledAny = true;
+        continue;
+      }
+    }
+    watch.nearest->offer(effect, trace, closeness);
+  }
+  if (settledAny)
+    dropIf(watches, [](const Watch& watch) { return watch.counted != nullptr && watch.counted->settled; });
+
+  if (!starving_.empty()) {
+    dropIf(starving_, [](const Watch& watch) {
+      return watch.nearest->seenKind() || (watch.counted != nullptr && watch.counted->settled);
+    });
+    for (const Watch& watch : starving_) watch.nearest->offer(effect, trace, Closeness::Other);
+  }
+
+  feedOrders(effect, trace, context);
+}
+
+bool ExpectationChecker::feed(OrderCheck& check, const Effect& effect, const Trace& trace,
+                              const EffectContext& context) {
+  if (effect.tick > check.range.last) {
+    check.done = true;
+    return true;
+  }
+  const std::vector<OrderItem>& items = check.expectation->order;
+  const Closeness closeness = kavelsim::closeness(items[check.item].pattern, effect, context);
+  if (closeness != Closeness::Match) {
+    check.nearest.offer(effect, trace, closeness);
+    if (!check.hungry || !check.nearest.full() || check.nearest.tier() > Closeness::SameKind) return false;
+    check.hungry = false;
+    return true;
+  }
+  check.lastTick = effect.tick;
+  check.nearest.clear();
+  check.done = ++check.item == items.size();
+  const bool moves = check.done || !check.hungry;
+  check.hungry = true;
+  return moves;
+}
+
+// Each open block sees the effects it needs: a hungry one every effect, a fed one those of its
+// item's kind; so many blocks cost what each one's window holds, not the whole trace each.
+void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context) {
+  while (!pendingOrders_.empty() && pendingOrders_.back()->range.first <= effect.tick) {
+    hungryOrders_.push_back(pendingOrders_.back());
+    pendingOrders_.pop_back();
+  }
+  std::vector<OrderCheck*>& fed = fedOrders_[static_cast<std::size_t>(effect.kind())];
+  bool hungryMoved = false;
+  bool fedMoved = false;
+  for (OrderCheck* check : hungryOrders_) hungryMoved = feed(*check, effect, trace, context) || hungryMoved;
+  for (OrderCheck* check : fed) fedMoved = feed(*check, effect, trace, context) || fedMoved;
+  if (!hungryMoved && !fedMoved) return;
+  std::vector<OrderCheck*> becameHungry;
+  if (fedMoved) {
+    dropIf(fed, [&](OrderCheck* check) {
+      if (!check->done && check->hungry) becameHungry.push_back(check);
+      return check->done || check->hungry;
+    });
+  }
+  if (hungryMoved) {
+    dropIf(hungryOrders_, [&](OrderCheck* check) {
+      if (!check->done && !check->hungry) {
+        fedOrders_[static_cast<std::size_t>(check->expectation->order[check->item].pattern.kind)].push_back(check);
+      }
+      return check->done || !check->hungry;
+    });
+  }
+  hungryOrders_.insert(hungryOrders_.end(), becameHungry.begin(), becameHungry.end());
+}
+
+void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
+  for (VarCheck& check : vars_) {
+    if (check.outcome.failed) continue;
+    const Expectation& expectation = *check.expectation;
+    // No range: the value after the end.
+    const bool due = expectation.range ? expectation.range->contains(tick) : tick == scenario_.runTicks;
+    if (!due) continue;
+    if (check.id == PanelHost::kNoVariable) check.id = host.find(expectation.varName);
+    const double value = host.value(check.id);
+    if (check.id == PanelHost::kNoVariable || !equalValues(value, expectation.varValue)) {
+      check.outcome = VarOutcome{true, check.id == PanelHost::kNoVariable, tick, value};
+      check.nearest.retarget(TickRange{tick, tick});
+    }
+  }
+}
+
+bool ExpectationChecker::reportEffect(const EffectCheck& check, std::ostream& report) const {
+  const Expectation& expectation = *check.expectation;
+  const bool holds = expectation.count ? check.found == *expectation.count : check.found > 0;
+  if (holds) return true;
+  printFailure(report, scenario_, expectation.line, expectation.source);
+  report << "  found " << check.found << " " << describeRange(expectation.range) << ", wanted "
+         << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
+         << "\n";
+  check.nearest.print(report, "the trace is empty");
   return false;
 }
 
-std::size_t checkExpectations(const Scenario& scenario, const Trace& trace, const std::vector<VarOutcome>& vars,
-                              std::ostream& report) {
-  const TraceIndex index(trace);
+bool ExpectationChecker::reportVar(const VarCheck& check, std::ostream& report) const {
+  const VarOutcome& outcome = check.outcome;
+  if (!outcome.failed) return true;
+  const Expectation& expectation = *check.expectation;
+  printFailure(report, scenario_, expectation.line, expectation.source);
+  const std::string when =
+      outcome.tick == scenario_.runTicks ? "after the end" : "at the end of tick " + std::to_string(outcome.tick);
+  if (outcome.missing) {
+    report << "  \"" << expectation.varName << "\" did not exist " << when << "\n";
+  } else {
+    report << "  \"" << expectation.varName << "\" was " << formatNumber(outcome.value) << " " << when << "\n";
+  }
+  check.nearest.print(report, "the trace is empty");
+  return false;
+}
+
+bool ExpectationChecker::reportOrder(const OrderCheck& check, std::ostream& report) const {
+  const Expectation& expectation = *check.expectation;
+  if (check.item >= expectation.order.size()) return true;
+  const OrderItem& missing = expectation.order[check.item];
+  printFailure(report, scenario_, expectation.line, expectation.source);
+  report << "  line " << missing.line << " (" << missing.source << ") not found " << describeRange(expectation.range);
+  if (check.item > 0)
+    report << " after the " << check.item << " before it (the last at tick " << check.lastTick << ")";
+  report << "\n";
+  check.nearest.print(report, "no trace lines where it was looked for");
+  return false;
+}
+
+std::size_t ExpectationChecker::report(std::ostream& report) const {
   std::size_t failed = 0;
-  for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
-    const Expectation& expectation = scenario.expectations[i];
+  std::size_t effect = 0;
+  std::size_t var = 0;
+  std::size_t order = 0;
+  for (const Expectation& expectation : scenario_.expectations) {
     bool holds = true;
     switch (expectation.kind) {
-      case Expectation::Kind::Effect: holds = checkEffect(scenario, expectation, index, report); break;
-      case Expectation::Kind::Var: holds = checkVar(scenario, expectation, vars[i], index, report); break;
-      case Expectation::Kind::Order: holds = checkOrder(scenario, expectation, index, report); break;
-      case Expectation::Kind::File: holds = checkFile(scenario, expectation, report); break;
+      case Expectation::Kind::Effect: holds = reportEffect(effects_[effect++], report); break;
+      case Expectation::Kind::Var: holds = reportVar(vars_[var++], report); break;
+      case Expectation::Kind::Order: holds = reportOrder(orders_[order++], report); break;
+      case Expectation::Kind::File: holds = checkFile(scenario_, expectation, report); break;
     }
     if (!holds) ++failed;
   }

@@ -6,6 +6,7 @@
 #define KAVELSIM_HOST_PLATFORM_H
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -38,6 +39,19 @@ void closePeerWindow();
 // A path of the scenario (relative to the simulator folder, the current directory) as the module's
 // own file calls would find it: on the portable platform each component matched without case.
 std::string resolveSimulatorPath(const std::string& path);
+
+// Where kavelsim makes its own temporary simulator folder: the system's temporary folder, or, on a
+// system that keeps a folder in memory and names no temporary folder of its own, that one (the
+// folder is thrown away after a run that passed, and nothing in it needs to reach a disk).
+std::filesystem::path scratchFolderParent(std::error_code& error);
+
+// Whether the bytes at `address` lie in a part of a loaded program or library that is mapped read-only
+// (its constant strings, say): bytes there cannot change while it stays loaded.
+bool inReadOnlyImage(const void* address);
+
+// Whether the simulator folder is kavelsim's own scratch folder, thrown away after the run: the files
+// the module replaces there need not be flushed to the disk. A folder the user names keeps that.
+void useScratchFolder(bool scratch);
 
 // Trace lines go out byte for byte, with line feeds only.
 void useBinaryStandardOutput();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <locale>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Help: std::cout << kavelsim::usageText(); return kavelsim::kExitPassed;
     }
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kavelsim: out of memory\n";
   } catch (const std::exception& error) {
     std::cerr << "kavelsim: " << error.what() << "\n";
   }
-  return kavelsim::kExitBadInput;
+  return kavelsim::kExitOwnFailure;
 }

@@ -118,31 +118,61 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
   return value;
 }
 
+void appendNumber(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out.append("nan");
+  } else if (std::isinf(value)) {
+    out.append(value < 0 ? "-inf" : "inf");
+  } else {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) {
+      out.push_back('?');  // cannot happen: 64 bytes hold every shortest double
+    } else {
+      out.append(buffer, end);
+    }
+  }
+}
+
 std::string formatNumber(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return "?";  // cannot happen: 64 bytes hold every shortest double
-  return std::string(buffer, end);
+  std::string text;
+  appendNumber(text, value);
+  return text;
+}
+
+void appendOffset(std::string& out, std::uint32_t offset) {
+  constexpr int kLeastDigits = 4;
+  int digits = kLeastDigits;
+  while (digits < 8 && (offset >> (4 * digits)) != 0) ++digits;
+  out.append("0x");
+  for (int i = digits - 1; i >= 0; --i) out.push_back(kHexDigits[(offset >> (4 * i)) & 0xF]);
 }
 
 std::string formatOffset(std::uint32_t offset) {
-  std::string digits;
-  for (std::uint32_t rest = offset; rest != 0; rest >>= 4) digits.insert(digits.begin(), kHexDigits[rest & 0xF]);
-  while (digits.size() < 4) digits.insert(digits.begin(), '0');
-  return "0x" + digits;
+  std::string text;
+  appendOffset(text, offset);
+  return text;
+}
+
+void appendHexBytes(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(kHexDigits[byte >> 4]);
+    out.push_back(kHexDigits[byte & 0xF]);
+  }
 }
 
 std::string formatHexBytes(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.push_back(kHexDigits[byte >> 4]);
-    text.push_back(kHexDigits[byte & 0xF]);
-  }
+  appendHexBytes(text, bytes);
   return text;
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error == std::errc()) out.append(buffer, end);
 }
 
 std::optional<std::string> parseHexBytes(std::string_view text) {

@@ -22,12 +22,18 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 // The shortest form that reads back exactly ("150", "-1500", "0.5", "1e+300"), and "nan", "inf",
 // "-inf", "-0". A NaN prints as "nan" whatever its sign or payload.
 std::string formatNumber(double value);
+// The same, appended to `out`: the trace writes its lines straight into its buffer.
+void appendNumber(std::string& out, double value);
 
 // A peer offset: 0x and at least four upper-case hex digits.
 std::string formatOffset(std::uint32_t offset);
+void appendOffset(std::string& out, std::uint32_t offset);
 
 // Bytes as upper-case hex, two digits each, no separators.
 std::string formatHexBytes(std::string_view bytes);
+void appendHexBytes(std::string& out, std::string_view bytes);
+// A whole number in decimal, appended to `out`.
+void appendInteger(std::string& out, std::int64_t value);
 // The reverse of formatHexBytes; an odd length or a non-hex digit fails.
 std::optional<std::string> parseHexBytes(std::string_view text);
 

@@ -10,6 +10,8 @@ namespace {
 constexpr int kDeepestElement = 64;
 constexpr int kMostElements = 4096;
 constexpr int kMostChildren = 4096;
+// Token ids below this are kept in an array.
+constexpr std::uint32_t kLowTokens = 4096;
 
 PanelHost* activeHost = nullptr;
 
@@ -55,7 +57,7 @@ void KAVEL_CALL elementListGenerate(ElementHeader* root, std::uint32_t value) {
 
 }  // namespace
 
-PanelHost::PanelHost(Trace& trace) : trace_(trace), previous_(activeHost) {
+PanelHost::PanelHost(Trace& trace) : trace_(trace), lowTokens_(kLowTokens, 0.0), previous_(activeHost) {
   services_.lookupTokenVariable = lookupTokenVariable;
   services_.triggerKeyEvent = triggerKeyEvent;
   services_.checkNamedVariable = checkNamedVariable;
@@ -76,19 +78,13 @@ PanelHost::PanelHost(Trace& trace) : trace_(trace), previous_(activeHost) {
 
 PanelHost::~PanelHost() { activeHost = previous_; }
 
-std::int32_t PanelHost::find(std::string_view name) const {
-  const auto it = ids_.find(name);
-  return it == ids_.end() ? kNoVariable : it->second;
-}
+std::int32_t PanelHost::find(std::string_view name) const { return names_.find(name); }
 
 std::int32_t PanelHost::create(std::string_view name) {
   const std::int32_t existing = find(name);
   if (existing != kNoVariable) return existing;
-  const auto id = static_cast<std::int32_t>(variables_.size());
-  variables_.push_back(Variable{std::string(name), 0.0, 0});
-  ids_.emplace(std::string(name), id);
-  trace_.addVariableName(std::string(name));
-  return id;
+  variables_.push_back(Variable{});
+  return names_.add(name);
 }
 
 double PanelHost::value(std::int32_t id) const {
@@ -106,11 +102,13 @@ std::uint64_t PanelHost::moduleWrites(std::string_view name) const {
 }
 
 std::int32_t PanelHost::checkVariable(const char* name) const {
-  return name == nullptr ? kNoVariable : find(name);
+  return name == nullptr ? kNoVariable : names_.find(name);
 }
 
 std::int32_t PanelHost::registerVariable(const char* name) {
-  return name == nullptr ? kNoVariable : create(name);
+  if (name == nullptr) return kNoVariable;
+  const std::int32_t existing = names_.find(name);
+  return existing != kNoVariable ? existing : create(name);
 }
 
 void PanelHost::setVariable(std::int32_t id, double value) {
@@ -119,12 +117,21 @@ void PanelHost::setVariable(std::int32_t id, double value) {
   const bool changed = !sameNumber(variable.value, value);
   variable.value = value;
   ++variable.moduleWrites;
-  trace_.set(static_cast<std::uint32_t>(id), value, changed);
+  trace_.set(names_.name(id), value, changed);
+}
+
+void PanelHost::setToken(std::uint32_t id, double value) {
+  if (id < kLowTokens) {
+    lowTokens_[id] = value;
+  } else {
+    highTokens_[id] = value;
+  }
 }
 
 double PanelHost::token(std::uint32_t id) const {
-  const auto it = tokens_.find(id);
-  return it == tokens_.end() ? 0.0 : it->second;
+  if (id < kLowTokens) return lowTokens_[id];
+  const auto it = highTokens_.find(id);
+  return it == highTokens_.end() ? 0.0 : it->second;
 }
 
 void PanelHost::lookupToken(TokenVariable* record) const {

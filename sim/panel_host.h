@@ -13,6 +13,7 @@
 
 #include "module/gauge_abi.h"
 #include "sim/trace.h"
+#include "sim/variable_names.h"
 
 namespace kavelsim {
 
@@ -55,7 +56,7 @@ class PanelHost {
   void setVariable(std::int32_t id, double value);
 
   // --- Tokens: one double per id, 0.0 until the scenario sets it ---
-  void setToken(std::uint32_t id, double value) { tokens_[id] = value; }
+  void setToken(std::uint32_t id, double value);
   double token(std::uint32_t id) const;
   void lookupToken(TokenVariable* record) const;
 
@@ -69,6 +70,7 @@ class PanelHost {
   // --- Element-list stages ---
   // The placed gauge whose routines run next; its icons keep their images apart from the others'.
   void setCurrentGauge(std::size_t instance);
+  std::size_t currentGauge() const { return currentGauge_; }
   void stage(Stage stage, ElementHeader* root, std::uint32_t value);
   const StageRecord& stageRecord(Stage stage) const { return stages_[static_cast<int>(stage)]; }
   std::uint64_t iconUpdates(std::size_t instance) const;
@@ -80,7 +82,6 @@ class PanelHost {
 
  private:
   struct Variable {
-    std::string name;
     double value = 0.0;
     std::uint64_t moduleWrites = 0;
   };
@@ -93,9 +94,11 @@ class PanelHost {
 
   Trace& trace_;
   HostPanelServices services_{};
-  std::vector<Variable> variables_;
-  std::map<std::string, std::int32_t, std::less<>> ids_;
-  std::map<std::uint32_t, double> tokens_;
+  std::vector<Variable> variables_;  // by id
+  VariableNames names_;
+  // The ids the module reads, dense; any other id in the map.
+  std::vector<double> lowTokens_;
+  std::map<std::uint32_t, double> highTokens_;
   std::set<std::uint32_t> shownWindows_;
   StageRecord stages_[kStageCount]{};
   std::vector<GaugeIcons> icons_;

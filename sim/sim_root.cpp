@@ -37,7 +37,7 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
     }
     return SimRoot{path, false};
   }
-  const std::filesystem::path base = std::filesystem::temp_directory_path(code);
+  const std::filesystem::path base = scratchFolderParent(code);
   if (code) {
     error = "no temporary folder: " + code.message();
     return std::nullopt;

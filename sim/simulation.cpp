@@ -1,6 +1,7 @@
 #include "sim/simulation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "module/catalogue.h"
 #include "sim/numbers.h"
@@ -22,9 +23,18 @@ std::int32_t serviceIdAt(std::int64_t tick) { return static_cast<std::int32_t>(t
 
 double rampValue(const Action& ramp, std::int64_t tick) {
   if (tick >= ramp.ticks.last) return ramp.to;
+  const double from = ramp.value;
+  const double to = ramp.to;
   const auto done = static_cast<double>(tick - ramp.ticks.first);
   const auto length = static_cast<double>(ramp.ticks.last - ramp.ticks.first);
-  return ramp.value + (ramp.to - ramp.value) * done / length;
+  const double span = to - from;
+  if (std::isfinite(span) || std::isnan(from) || std::isnan(to)) return from + span * done / length;
+  // An infinite end, or ends too far apart for their difference.
+  if (done == 0.0 || from == to) return from;
+  const double part = done / length;
+  const double mean = from * (1.0 - part) + to * part;
+  if (!std::isnan(mean)) return mean;
+  return part < 0.5 ? from : to;  // -inf to inf (or back): each end for its half
 }
 
 Simulation::Simulation(const Scenario& scenario, const ModuleTable& table, LoadedModule& module, Trace& trace)
@@ -51,9 +61,6 @@ Simulation::Simulation(const Scenario& scenario, const ModuleTable& table, Loade
     for (const IpcPreset& preset : scenario_.ipcPresets) peer_->preset(preset);
   }
 
-  varOutcomes_.resize(scenario_.expectations.size());
-  for (std::size_t i = 0; i < scenario_.expectations.size(); ++i)
-    if (scenario_.expectations[i].kind == Expectation::Kind::Var) varExpectations_.push_back(i);
   actionsByStart_.resize(scenario_.actions.size());
   for (std::size_t i = 0; i < actionsByStart_.size(); ++i) actionsByStart_[i] = i;
   std::stable_sort(actionsByStart_.begin(), actionsByStart_.end(), [&](std::size_t a, std::size_t b) {
@@ -104,6 +111,7 @@ void Simulation::install() {
 
 void Simulation::tick(std::int64_t t) {
   trace_.setTick(t);
+  for (TickWatcher* watcher : watchers_) watcher->startOfTick(t, host_);
 
   // The actions that run at this tick, in file order.
   const auto& actions = scenario_.actions;
@@ -125,7 +133,7 @@ void Simulation::tick(std::int64_t t) {
     if (header->update != nullptr) header->update();
     if (header->callback != nullptr) header->callback(header, serviceIdAt(t), kCallbackValue);
   }
-  watchVariables(t);
+  endOfTick(t);
 }
 
 void Simulation::finish() {
@@ -137,7 +145,7 @@ void Simulation::finish() {
     if (placed_[i].header->kill != nullptr) placed_[i].header->kill();
   }
   if (table_.linkage->moduleEnd != nullptr) table_.linkage->moduleEnd();
-  watchVariables(end);
+  endOfTick(end);
 }
 
 void Simulation::apply(const Action& action, std::int64_t t) {
@@ -171,20 +179,8 @@ void Simulation::apply(const Action& action, std::int64_t t) {
   }
 }
 
-void Simulation::watchVariables(std::int64_t t) {
-  for (const std::size_t i : varExpectations_) {
-    const Expectation& expectation = scenario_.expectations[i];
-    VarOutcome& outcome = varOutcomes_[i];
-    if (outcome.failed) continue;
-    // No range: the value after the end.
-    const bool due = expectation.range ? expectation.range->contains(t) : t == scenario_.runTicks;
-    if (!due) continue;
-    const std::int32_t id = host_.find(expectation.varName);
-    const double value = host_.value(id);
-    if (id == PanelHost::kNoVariable || !equalValues(value, expectation.varValue)) {
-      outcome = VarOutcome{true, id == PanelHost::kNoVariable, t, value};
-    }
-  }
+void Simulation::endOfTick(std::int64_t t) {
+  for (TickWatcher* watcher : watchers_) watcher->endOfTick(t, host_);
 }
 
 }  // namespace kavelsim

@@ -1,5 +1,6 @@
-// The trace: one record per effect of the module, in the order they happened, and its two written
-// forms (tab-separated text and JSON lines). Reads are not effects.
+// The trace: every effect of the module, handed as it happens to the consumers attached to it (the
+// trace writer, the expectations, and any other), and its two written forms (tab-separated text and
+// JSON lines). Nothing is kept: a run of any length needs the same memory. Reads are not effects.
 #ifndef KAVELSIM_TRACE_H
 #define KAVELSIM_TRACE_H
 
@@ -9,24 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/scenario.h"
+#include "sim/effect.h"
 
 namespace kavelsim {
 
-enum class IpcEntry : std::uint8_t { Read, Write, Refused };
+class Trace;
 
-struct Effect {
-  std::int64_t tick = 0;
-  double value = 0.0;     // set: the value written
-  std::uint32_t a = 0;    // set: variable id; key: id; wave: flags; pause; window; ipc: offset;
-                          // click: x; image: icon index
-  std::uint32_t b = 0;    // key: value; ipc read: size; click: y; image: image index
-  std::uint32_t c = 0;    // click: area index, 0 for none
-  std::uint32_t source = 0;
-  std::uint32_t text = 0;  // index into the trace's texts (paths, commands, box texts, ipc bytes)
-  EffectKind kind = EffectKind::Key;
-  bool changed = false;                 // set: the write changed the stored value
-  IpcEntry ipcEntry = IpcEntry::Read;   // ipc
+// A consumer of each effect, attached to a trace. The effect and its texts are valid during the call.
+class EffectListener {
+ public:
+  virtual ~EffectListener() = default;
+  virtual void onEffect(const Effect& effect, const Trace& trace) = 0;
 };
 
 enum class TraceFormat : std::uint8_t { Text, Jsonl };
@@ -43,50 +37,60 @@ class Trace {
   void setSource(std::uint32_t source) { source_ = source; }
   std::int64_t tick() const { return tick_; }
   std::uint32_t source() const { return source_; }
+  const std::string& sourceName(std::uint32_t source) const { return sources_[source]; }
+  EffectContext context(const Effect& effect) const { return EffectContext{sourceName(effect.source)}; }
 
-  void set(std::uint32_t variable, double value, bool changed);
-  void key(std::uint32_t id, std::uint32_t value);
-  void wave(std::string_view path, std::uint32_t flags);
-  void command(std::string_view text);
-  void box(std::string_view text);
-  void pause(std::uint32_t milliseconds);
-  void windowClose(std::uint32_t window);
-  void ipcRead(std::uint32_t offset, std::uint32_t size);
-  void ipcWrite(std::uint32_t offset, std::string_view bytes);
-  void ipcRefused(std::string_view reason);
-  void click(std::int32_t x, std::int32_t y, std::uint32_t area);
-  void image(std::uint32_t icon, std::uint32_t image);
+  // Each effect goes to every attached listener, in the order they were attached.
+  void attach(EffectListener& listener) { listeners_.push_back(&listener); }
+  void detach(EffectListener& listener);
 
-  // Variable names by id; the host adds each name as it creates the variable.
-  void addVariableName(std::string name) { variableNames_.push_back(std::move(name)); }
-  const std::string& variableName(std::uint32_t id) const { return variableNames_[id]; }
-
-  const std::vector<Effect>& effects() const { return effects_; }
-  std::string_view text(const Effect& effect) const { return texts_[effect.text]; }
-  const std::string& sourceName(const Effect& effect) const { return sources_[effect.source]; }
-
-  // A write that left the value as it was shows only with --all-writes.
-  static bool shown(const Effect& effect, bool allWrites) {
-    return allWrites || effect.kind != EffectKind::Set || effect.changed;
+  // The effects, at the current tick and source.
+  void record(const EffectFields& fields);
+  void set(std::string_view name, double value, bool changed) { record(SetEffect{name, value, changed}); }
+  void key(std::uint32_t id, std::uint32_t value) { record(KeyEffect{id, value}); }
+  void wave(std::string_view path, std::uint32_t flags) { record(WaveEffect{path, flags}); }
+  void command(std::string_view text) { record(CommandEffect{text}); }
+  void box(std::string_view text) { record(BoxEffect{text}); }
+  void pause(std::uint32_t milliseconds) { record(PauseEffect{milliseconds}); }
+  void windowClose(std::uint32_t window) { record(WindowEffect{window}); }
+  void ipcRead(std::uint32_t offset, std::uint32_t size) { record(IpcEffect{IpcEntry::Read, offset, size, {}, {}}); }
+  void ipcWrite(std::uint32_t offset, std::string_view bytes) {
+    record(IpcEffect{IpcEntry::Write, offset, static_cast<std::uint32_t>(bytes.size()), bytes, {}});
   }
-  std::string arguments(const Effect& effect) const;
-  std::string textLine(const Effect& effect) const;  // without the line feed
-  std::string jsonLine(const Effect& effect) const;
-  void write(std::ostream& out, TraceFormat format, bool allWrites) const;
+  void ipcRefused(std::string_view reason) { record(IpcEffect{IpcEntry::Refused, 0, 0, {}, reason}); }
+  void click(std::int32_t x, std::int32_t y, std::uint32_t area) { record(ClickEffect{x, y, area}); }
+  void image(std::uint32_t icon, std::uint32_t image) { record(ImageEffect{icon, image}); }
+
+  // The written forms of one effect, each line with its line feed.
+  void appendTextLine(std::string& out, const Effect& effect) const;
+  void appendJsonLine(std::string& out, const Effect& effect) const;
+  std::string textLine(const Effect& effect) const;  // without the line feed, for reports
+  static std::string arguments(const Effect& effect);
 
  private:
-  Effect& add(EffectKind kind);
-  std::uint32_t addText(std::string_view text);
-
-  std::vector<Effect> effects_;
-  std::vector<std::string> texts_;
   std::vector<std::string> sources_;
-  std::vector<std::string> variableNames_;
+  std::vector<EffectListener*> listeners_;
   std::int64_t tick_ = 0;
   std::uint32_t source_ = kStartSource;
 };
 
-const char* kindName(EffectKind kind);
+// Writes each shown effect as it comes, through a buffer, to `out`.
+class TraceWriter final : public EffectListener {
+ public:
+  TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
+  void onEffect(const Effect& effect, const Trace& trace) override;
+  // Writes what is buffered; false when any write failed (what followed it was not written).
+  bool finish();
+
+ private:
+  void flush();
+
+  std::ostream& out_;
+  TraceFormat format_;
+  bool allWrites_;
+  bool failed_ = false;
+  std::string buffer_;
+};
 
 }  // namespace kavelsim
 

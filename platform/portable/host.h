@@ -31,6 +31,11 @@ KAVEL_PLATFORM_API void setMessageBoxAnswerer(MessageBoxAnswerer answerer, void*
 KAVEL_PLATFORM_API void setPauseHandler(PauseHandler handler, void* context);
 KAVEL_PLATFORM_API void setClockSource(ClockSource source, void* context);
 
+// Whether a file that is replaced is flushed to the disk before it takes the old one's place (the
+// default, so that a cut in the power leaves the old file or the new one). A host whose simulator
+// folder is scratch, thrown away after the run, turns it off.
+KAVEL_PLATFORM_API void setDurableWrites(bool durable);
+
 // The case-insensitive resolver the file functions use ("Gauges\TUG\x.dat" → "gauges/tug/x.dat"
 // when those exist). Writes the resolved path into out; components that do not exist yet are kept
 // as written. Returns false when out is too small.

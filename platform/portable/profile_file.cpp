@@ -65,7 +65,7 @@ void profileWrite(const char* section, const char* key, const char* text, const 
     line.append(key).append("=").append(text).append(lineBreak);
     updated.insert(entry.insertAt, line);
   } else {
-    if (!updated.empty() && updated.back() != '\n') updated.append(lineBreak);
+    if (!updated.empty() && updated.back() != '\n' && updated.back() != '\r') updated.append(lineBreak);
     updated.append("[").append(section).append("]").append(lineBreak);
     updated.append(key).append("=").append(text).append(lineBreak);
   }

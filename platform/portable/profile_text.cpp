@@ -1,4 +1,6 @@
 // The profile (INI) convention as the portable platform reads it:
+// - a line ends with a line feed, or with a carriage return that no line feed follows (files from
+//   old Macintosh editors), so that every key of such a file reads and is written in its own line;
 // - a line whose first non-blank character is "[" heads a section, named by what stands up to "]",
 //   blanks around the name ignored;
 // - a line whose first non-blank character is ";" is a comment, and so is any line without "=";
@@ -41,10 +43,17 @@ struct Line {
   std::size_t valueEnd;
 };
 
+// Where the line that starts at `begin` ends: its line feed, its lone carriage return, or the end.
+std::size_t lineEnd(std::string_view text, std::size_t begin) {
+  std::size_t at = text.find_first_of("\r\n", begin);
+  while (at != std::string_view::npos && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+    at = text.find_first_of("\r\n", at + 1);
+  return at == std::string_view::npos ? text.size() : at;
+}
+
 Line readLine(std::string_view text, std::size_t begin) {
-  const std::size_t feed = text.find('\n', begin);
-  const std::size_t end = feed == std::string_view::npos ? text.size() : feed;
-  Line line{begin, end, feed == std::string_view::npos ? text.size() : feed + 1, LineKind::Other, {}, 0, 0};
+  const std::size_t end = lineEnd(text, begin);
+  Line line{begin, end, end == text.size() ? end : end + 1, LineKind::Other, {}, 0, 0};
   const std::size_t first = skipBlanks(text, begin, end);
   if (first == end || text[first] == ';') return line;
   if (text[first] == '[') {
@@ -104,8 +113,10 @@ std::string_view unquoted(std::string_view value) {
 }
 
 std::string_view lineBreakOf(std::string_view text) {
-  const std::size_t feed = text.find('\n');
-  if (feed != std::string_view::npos && feed > 0 && text[feed - 1] == '\r') return "\r\n";
+  const std::size_t end = lineEnd(text, 0);
+  if (end == text.size()) return "\n";
+  if (text[end] == '\r') return "\r";
+  if (end > 0 && text[end - 1] == '\r') return "\r\n";
   return "\n";
 }
 

@@ -24,7 +24,7 @@ ProfileEntry findProfileEntry(std::string_view text, std::string_view section, s
 // The value as a reader sees it: a value in matching double or single quotes loses them.
 std::string_view unquoted(std::string_view value);
 
-// "\r\n" when the file's first line ends so, otherwise "\n".
+// How the file's first line ends: "\r\n", a lone "\r", or "\n" (also for a file of one line).
 std::string_view lineBreakOf(std::string_view text);
 
 }  // namespace kavel::portable

@@ -1,7 +1,10 @@
-// Text files read with scan formats, as the tug reads its route files: opened in mode "r" through
-// the case-insensitive resolver and scanned with the C library's own fscanf. A folder is refused
-// at open, as the Windows C library refuses it.
+// Text files read with scan formats, as the tug reads its route files: opened for reading through
+// the case-insensitive resolver and scanned with the C library's own fscanf. Only a regular file
+// opens: a folder is refused, as the Windows C library refuses it, and so is anything else in a
+// route file's place (a FIFO, a device), which is opened without blocking to find out.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -17,13 +20,12 @@ std::FILE* stream(TextFile* file) { return reinterpret_cast<std::FILE*>(file); }
 TextFile* textOpen(const char* path) {
   if (path == nullptr) return nullptr;
   const std::string resolved = portable::resolve(path);
-  std::FILE* opened = std::fopen(resolved.c_str(), "r");
-  if (opened == nullptr) return nullptr;
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fileno(opened), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(opened);
-    return nullptr;
-  }
+  std::FILE* opened = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) opened = fdopen(fd, "r");
+  if (opened == nullptr) ::close(fd);
   return reinterpret_cast<TextFile*>(opened);
 }
 

@@ -135,6 +135,22 @@ void closePeerWindow() {
 // The Windows file system finds every component without regard to case already.
 std::string resolveSimulatorPath(const std::string& path) { return path; }
 
+std::filesystem::path scratchFolderParent(std::error_code& error) {
+  return std::filesystem::temp_directory_path(error);
+}
+
+// A page of an image (a program or DLL) that may only be read, or read and run.
+bool inReadOnlyImage(const void* address) {
+  MEMORY_BASIC_INFORMATION memory{};
+  if (VirtualQuery(address, &memory, sizeof memory) != sizeof memory) return false;
+  const DWORD protect = memory.Protect & 0xFFu;
+  return memory.State == MEM_COMMIT && memory.Type == MEM_IMAGE &&
+         (protect == PAGE_READONLY || protect == PAGE_EXECUTE_READ);
+}
+
+// The module's profile writes are the real WritePrivateProfileStringA, durable as Windows makes them.
+void useScratchFolder(bool) {}
+
 void useBinaryStandardOutput() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);

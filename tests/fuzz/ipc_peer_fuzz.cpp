@@ -3,7 +3,8 @@
 // outside the peer's memory; a refused block is left as it was.
 //
 // Input: blocks one after another, each a 16-bit little-endian length and that many bytes, sent in
-// turn to one peer (so that what one block writes, a later one reads).
+// turn to one peer (so that what one block writes, a later one reads). Inputs run longer than the
+// longest block a client sends, so that the refusal of such a block is reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               reinterpret_cast<std::intptr_t>(block.get()));
     kavel::fuzz::require(answer == kavelsim::IpcPeer::kHandled || answer == kavelsim::IpcPeer::kRefused,
                          "the peer answers handled or refused");
+    kavel::fuzz::require(length <= kavelsim::IpcPeer::kLongestBlock || answer == kavelsim::IpcPeer::kRefused,
+                         "a block longer than any client sends is refused");
     if (answer == kavelsim::IpcPeer::kRefused)
       kavel::fuzz::require(length == 0 || std::memcmp(block.get(), data + at, length) == 0,
                            "a refused block is left as it was");

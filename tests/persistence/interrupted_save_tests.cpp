@@ -34,9 +34,12 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-void removeLeftoverTempFiles() {
+// Temp files that a killed save left beside the state file.
+int leftoverTempFiles() {
+  int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator("gauges/Kavel_cfg"))
-    if (entry.path().filename().string().front() == '.') std::filesystem::remove(entry.path());
+    count += entry.path().filename().string().front() == '.';
+  return count;
 }
 
 class InterruptedSaveTest : public StateTest {
@@ -69,6 +72,7 @@ TEST_F(InterruptedSaveTest, EveryKeyKeepsItsOldOrItsNewLine) {
   const auto window = std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 2 + 1;
   std::uniform_int_distribution<long long> delay(0, window);
   int interruptedMidway = 0;
+  int leftovers = 0;
   for (int round = 0; round < kRounds; ++round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -106,10 +110,20 @@ TEST_F(InterruptedSaveTest, EveryKeyKeepsItsOldOrItsNewLine) {
       anyNew = anyNew || (lines[i] == newLines[i] && lines[i] != oldLines[i]);
     }
     if (anyOld && anyNew) ++interruptedMidway;
-    removeLeftoverTempFiles();
+    // At most the one temp file of the save that was killed: the child's first save removed those
+    // of the rounds before.
+    const int left = leftoverTempFiles();
+    EXPECT_LE(left, 1) << "round " << round;
+    leftovers += left;
   }
   // The kills did land inside saves, not only between them.
   EXPECT_GT(interruptedMidway, 0);
+  // The next save of the file (values unlike both sets, so it writes) takes away what the last
+  // killed one left.
+  setEveryVariable(+2);
+  saveCockpitState();
+  EXPECT_EQ(leftoverTempFiles(), 0) << leftovers << " temp files were left by the killed saves";
+  RecordProperty("leftover_temp_files", leftovers);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "sim/ipc_peer.h"
 #include "sim/trace.h"
+#include "tests/sim/trace_lines.h"
 
 namespace kavelsim {
 namespace {
@@ -44,14 +45,9 @@ class BlockWriter {
   std::vector<std::uint8_t> bytes;
 };
 
-std::vector<std::string> traceLines(const Trace& trace) {
-  std::vector<std::string> lines;
-  for (const Effect& effect : trace.effects()) lines.push_back(trace.arguments(effect));
-  return lines;
-}
-
 TEST(IpcPeer, AnswersTheOpeningExchangeAndKeepsTheClientVersionApart) {
   Trace trace;
+  test::TraceLines recorded(trace);
   IpcPeer peer(trace);
   BlockWriter block;
   block.read(0x3304, 4).read(0x3308, 4).write(0x330A, {0x4C, 0x04});
@@ -65,13 +61,14 @@ TEST(IpcPeer, AnswersTheOpeningExchangeAndKeepsTheClientVersionApart) {
   EXPECT_EQ(signature, 0xFADE000Du);
   EXPECT_EQ(peer.clientVersion(), 1100);
   EXPECT_EQ(peer.byteAt(0x330A), 0xDE);  // the signature word stays as preset
-  EXPECT_EQ(traceLines(trace),
+  EXPECT_EQ(recorded.arguments,
             (std::vector<std::string>{"read 0x3304 4", "read 0x3308 4", "write 0x330A 4C04"}));
   for (std::size_t i = length + 4; i < block.bytes.size(); ++i) ASSERT_EQ(block.bytes[i], 0xAB) << i;
 }
 
 TEST(IpcPeer, WritesThenReadsInEntryOrderAndPresets) {
   Trace trace;
+  test::TraceLines recorded(trace);
   IpcPeer peer(trace);
   peer.preset(IpcPreset{0, IpcWidth::Byte, 0x7B80, 1});
   peer.preset(IpcPreset{0, IpcWidth::Double, 0x2834, 27.0});
@@ -86,7 +83,7 @@ TEST(IpcPeer, WritesThenReadsInEntryOrderAndPresets) {
   std::memcpy(&value, block.bytes.data() + 16 + 1 + 13 + 17 + 16, 8);
   EXPECT_EQ(value, 27.0);
   EXPECT_EQ(peer.byteAt(0x103), 0xFF);
-  EXPECT_EQ(trace.effects().size(), 7u);
+  EXPECT_EQ(recorded.lines.size(), 7u);
 }
 
 TEST(IpcPeer, RefusesMalformedBlocksWhole) {
@@ -109,30 +106,33 @@ TEST(IpcPeer, RefusesMalformedBlocksWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Trace trace;
+    test::TraceLines recorded(trace);
     IpcPeer peer(trace);
     std::vector<std::uint8_t> bytes = c.bytes;
     bytes.resize(std::max(bytes.size(), c.length) + 4, 0);
     const std::vector<std::uint8_t> before = bytes;
     EXPECT_EQ(peer.handleBlock(bytes.data(), c.length), 0);
     EXPECT_EQ(bytes, before);  // nothing read into the block
-    ASSERT_EQ(trace.effects().size(), 1u);
-    EXPECT_EQ(traceLines(trace)[0].rfind(std::string("refused ") + c.reason, 0), 0u) << traceLines(trace)[0];
+    ASSERT_EQ(recorded.lines.size(), 1u);
+    EXPECT_EQ(recorded.arguments[0].rfind(std::string("refused ") + c.reason, 0), 0u) << recorded.arguments[0];
   }
   Trace trace;
+  test::TraceLines recorded(trace);
   IpcPeer peer(trace);
   EXPECT_EQ(peer.message(1151, 16, 0), 0);
-  EXPECT_EQ(traceLines(trace), std::vector<std::string>{"refused no block"});
+  EXPECT_EQ(recorded.arguments, std::vector<std::string>{"refused no block"});
   EXPECT_EQ(peer.message(1150, 16, 0), 0);  // another message: not for the peer, not traced
-  EXPECT_EQ(trace.effects().size(), 1u);
+  EXPECT_EQ(recorded.lines.size(), 1u);
 }
 
 TEST(IpcPeer, AZeroKindEndsTheEntriesEarly) {
   Trace trace;
+  test::TraceLines recorded(trace);
   IpcPeer peer(trace);
   BlockWriter block;
   block.read(0x10, 1).put(0).put(77);  // a terminator, then garbage that the length still counts
   EXPECT_EQ(peer.handleBlock(block.bytes.data(), block.bytes.size()), 1);
-  EXPECT_EQ(traceLines(trace), std::vector<std::string>{"read 0x0010 1"});
+  EXPECT_EQ(recorded.arguments, std::vector<std::string>{"read 0x0010 1"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sim/panel_host.h"
 #include "sim/scenario_parser.h"
 #include "sim/simulation.h"
+#include "tests/sim/trace_lines.h"
 
 namespace kavelsim {
 namespace {
@@ -74,6 +75,7 @@ TEST(RealModule, OffImageIconsRunOnEveryUpdate) {
   ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
   const Scenario& scenario = std::get<Scenario>(parsed);
   Trace trace;
+  test::TraceLines recorded(trace);
   {
     Simulation simulation(scenario, loaded.table, *loaded.module, trace);
     simulation.run();
@@ -88,8 +90,8 @@ TEST(RealModule, OffImageIconsRunOnEveryUpdate) {
   }
   // The first image of each icon is traced once; the off-image icons always show their only image.
   std::vector<std::string> images;
-  for (const Effect& effect : trace.effects())
-    if (effect.kind == EffectKind::Image) images.push_back(trace.textLine(effect));
+  for (std::size_t i = 0; i < recorded.lines.size(); ++i)
+    if (recorded.kinds[i] == EffectKind::Image) images.push_back(recorded.lines[i]);
   EXPECT_EQ(images, (std::vector<std::string>{"0\tAI9\timage\t1 0", "0\tSound\timage\t1 0", "0\tAircond\timage\t1 0",
                                               "0\tTug\timage\t1 1", "0\tTug\timage\t2 1"}));
 }
@@ -99,10 +101,10 @@ TEST(ProbeModule, TheSameGaugeTwiceKeepsItsIconImagesApart) {
   auto parsed = parseScenario("panel Icons Icons\n@3 var \"probe icon\" = 2\nrun 5\n", "twice.scn");
   ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
   Trace trace;
+  test::TraceLines recorded(trace);
   Simulation simulation(std::get<Scenario>(parsed), loaded.table, *loaded.module, trace);
   simulation.run();
-  std::vector<std::string> lines;
-  for (const Effect& effect : trace.effects()) lines.push_back(trace.textLine(effect));
+  const std::vector<std::string>& lines = recorded.lines;
   // Icons 1 and 4 follow "probe icon"; icon 3 has no update callback and shows nothing.
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "0\tstart\tset\tprobe started = 1", "0\tstart\tkey\t70000 1",

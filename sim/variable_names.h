@@ -1,0 +1,62 @@
+// The names of the host's named variables and their ids, found by a hash of the name: exact bytes
+// (case counts), as the simulator matches them. Ids count up from 0 in the order names were added.
+#ifndef KAVELSIM_VARIABLE_NAMES_H
+#define KAVELSIM_VARIABLE_NAMES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavelsim {
+
+class VariableNames {
+ public:
+  static constexpr std::int32_t kNone = -1;
+
+  VariableNames();
+
+  std::int32_t find(std::string_view name) const { return find(name, hashOf(name)); }
+  // A name as the module hands it. A module passes the same few strings again and again: where this
+  // address last gave a name's id, and its bytes cannot have changed since (they lie in a read-only
+  // part of a loaded image) or still spell that name, that id; else by the hash of the name.
+  std::int32_t find(const char* name) const;
+  // The id of a name that is not there yet.
+  std::int32_t add(std::string_view name);
+
+  const std::string& name(std::int32_t id) const { return names_[static_cast<std::size_t>(id)]; }
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::int32_t id = kNone;
+  };
+  static std::uint32_t hashOf(std::string_view name);
+  std::int32_t find(std::string_view name, std::uint32_t hash) const;
+  void place(std::uint32_t hash, std::int32_t id);
+  void grow();
+
+  struct Recent {
+    const char* address = nullptr;
+    std::int32_t id = kNone;
+    bool fixed = false;  // the bytes at the address cannot change
+  };
+  static constexpr std::size_t kFirstRecentSlots = 256;
+  // Addresses remembered at most: a module that hands ever new buffers is looked up by the hash.
+  static constexpr std::size_t kMostRecent = 4096;
+  std::size_t recentSlot(const char* name) const;
+  void growRecent() const;
+  std::int32_t findByHash(const char* name) const;
+  static bool spells(const char* name, const std::string& candidate);
+
+  std::vector<std::string> names_;
+  std::vector<Slot> slots_;  // a power of two in size, never more than half full
+  // By address, open addressing; a power of two in size, never more than half full.
+  mutable std::vector<Recent> recent_;
+  mutable std::size_t recentCount_ = 0;
+};
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,125 @@
+// No heap memory in a tick: every shipped scenario, the demo flight with all eight gauges placed
+// among them, runs through kavelsim's host with the real module while every allocation of the
+// program is watched; from the first tick to the last (gauge callbacks, icon updates and the mouse
+// handlers of the scenario's clicks) neither the module nor the platform library may ask for any.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "sim/file_io.h"
+#include "sim/gauge_table.h"
+#include "sim/module_loader.h"
+#include "sim/scenario_parser.h"
+#include "sim/sim_root.h"
+#include "sim/simulation.h"
+#include "sim/trace.h"
+#include "tests/sim/tick_heap/heap_watch.h"
+#include "tests/support/temp_folder.h"
+
+namespace kavelsim {
+namespace {
+
+// Watching from the start of tick 0 to the end of the last tick, not the start and end hooks.
+class TickSpan final : public TickWatcher {
+ public:
+  explicit TickSpan(std::int64_t ticks) : last_(ticks - 1) {}
+  void startOfTick(std::int64_t tick, PanelHost&) override {
+    if (tick == 0) kavel::heapwatch::start();
+  }
+  void endOfTick(std::int64_t tick, const PanelHost&) override {
+    if (tick == last_) kavel::heapwatch::stop();
+  }
+
+ private:
+  std::int64_t last_;
+};
+
+std::vector<std::string> shippedScenarios() {
+  std::vector<std::string> paths;
+  for (const char* folder : {"scenarios", "tests/scenarios"})
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KAVEL_SOURCE_DIR) / folder))
+      if (entry.path().extension() == ".scn") paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The watch itself: the platform library's operator new (a profile read keeps the file in a string)
+// and the C library's malloc on its behalf (fdopen makes the FILE of a route file) are both seen,
+// and the host's own allocations are not.
+TEST(HeapWatch, SeesThePlatformsAllocationsThroughNewAndMallocButNotTheHosts) {
+  kavel::test::TempFolder folder;
+  kavel::test::TempFolder::write("k.ini", "[P]\nK=1\n");
+  kavel::test::TempFolder::write("r.dat", "1 2 3\n");
+  kavel::heapwatch::watchObjects(reinterpret_cast<const void*>(&kavel::platform::textOpen),
+                                 reinterpret_cast<const void*>(&kavel::platform::profileRead));
+  char value[8];
+  kavel::heapwatch::start();
+  const std::string hosts(1000, 'x');
+  std::vector<int> more(1000);
+  kavel::heapwatch::stop();
+  EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u) << kavel::heapwatch::firstModuleAllocations();
+
+  kavel::heapwatch::start();
+  kavel::platform::profileRead("P", "K", "", value, sizeof value, "k.ini");
+  kavel::heapwatch::stop();
+  EXPECT_GT(kavel::heapwatch::moduleAllocations(), 0u);
+
+  kavel::heapwatch::start();
+  kavel::platform::TextFile* file = kavel::platform::textOpen("r.dat");
+  kavel::heapwatch::stop();
+  ASSERT_NE(file, nullptr);
+  EXPECT_GT(kavel::heapwatch::moduleAllocations(), 0u);
+  EXPECT_NE(kavel::heapwatch::firstModuleAllocations().find("fdopen"), std::string::npos)
+      << kavel::heapwatch::firstModuleAllocations();
+  kavel::platform::textClose(file);
+}
+
+class TickHeap : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
+  const std::optional<std::string> text = readWholeFile(GetParam());
+  ASSERT_TRUE(text.has_value());
+  auto parsed = parseScenario(*text, GetParam());
+  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
+  const Scenario& scenario = std::get<Scenario>(parsed);
+
+  kavel::test::TempFolder folder;
+  ASSERT_EQ(writeScenarioFiles(scenario), "");
+  std::string error;
+  std::unique_ptr<LoadedModule> module = LoadedModule::load(KAVELSIM_REAL_MODULE, error);
+  ASSERT_TRUE(module) << error;
+  std::optional<ModuleTable> table = readModuleTable(*module, error);
+  ASSERT_TRUE(table) << error;
+  kavel::heapwatch::watchObjects(table->linkage, reinterpret_cast<const void*>(&kavel::platform::profileRead));
+
+  Trace trace;
+  TickSpan span(scenario.runTicks);
+  {
+    Simulation simulation(scenario, *table, *module, trace);
+    simulation.watch(span);
+    ASSERT_TRUE(simulation.run());
+  }
+  kavel::heapwatch::stop();
+  EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u)
+      << "over " << scenario.runTicks << " ticks; the first:\n" << kavel::heapwatch::firstModuleAllocations();
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& scenario) {
+  std::string name = std::filesystem::path(scenario.param).stem().string();
+  std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TickHeap, ::testing::ValuesIn(shippedScenarios()), testName);
+
+}  // namespace
+}  // namespace kavelsim
