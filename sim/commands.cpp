@@ -85,7 +85,8 @@ std::map<int, std::string> failedExpectations(const std::string& report, const s
   std::istringstream in(report);
   std::string* current = nullptr;
   for (std::string line; std::getline(in, line);) {
-    const std::size_t colon = line.compare(0, prefix.size(), prefix) == 0 ? line.find(':', prefix.size()) : std::string::npos;
+    const std::size_t colon =
+        line.compare(0, prefix.size(), prefix) == 0 ? line.find(':', prefix.size()) : std::string::npos;
     if (colon != std::string::npos && line.compare(colon, 21, ": expectation failed:") == 0) {
       const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
       current = number ? &failed[static_cast<int>(*number)] : nullptr;

@@ -44,7 +44,8 @@ struct Canvas {
         if (x < 0 || x >= picture.width) continue;
         const char* from = image.rgba.data() + (static_cast<std::size_t>(row) * image.width + column) * 4;
         if (transparentBlack && from[0] == 0 && from[1] == 0 && from[2] == 0) continue;
-        char* to = picture.rgba.data() + (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
+        const auto at = static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x);
+        char* to = picture.rgba.data() + at * 4;
         for (int i = 0; i < 4; ++i) to[i] = from[i];
       }
     }
@@ -92,7 +93,8 @@ std::optional<Picture> drawGauge(const GaugeHeader& gauge, const ModuleBitmaps& 
   return picture;
 }
 
-std::vector<std::uint32_t> imagesAt(const std::vector<ImageChange>& changes, const std::string& gauge, std::int64_t tick) {
+std::vector<std::uint32_t> imagesAt(const std::vector<ImageChange>& changes, const std::string& gauge,
+                                    std::int64_t tick) {
   std::vector<std::uint32_t> shown;
   for (const ImageChange& change : changes) {
     if (change.tick > tick) break;

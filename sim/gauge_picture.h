@@ -20,7 +20,8 @@ std::optional<Picture> drawGauge(const GaugeHeader& gauge, const ModuleBitmaps& 
                                  const std::vector<std::uint32_t>& shown, std::string& error);
 
 // The images of a gauge's icons at the end of a tick, from the image changes of a run.
-std::vector<std::uint32_t> imagesAt(const std::vector<ImageChange>& changes, const std::string& gauge, std::int64_t tick);
+std::vector<std::uint32_t> imagesAt(const std::vector<ImageChange>& changes, const std::string& gauge,
+                                    std::int64_t tick);
 
 // The picture as a PNG file's bytes (libpng); false with `error` where this build has no libpng.
 bool encodePng(const Picture& picture, std::string& png, std::string& error);

@@ -23,8 +23,9 @@ class Bytes {
   std::optional<std::uint64_t> word(std::uint64_t offset, int bytes) const {
     if (!has(offset, static_cast<std::uint64_t>(bytes))) return std::nullopt;
     std::uint64_t value = 0;
+    const auto first = static_cast<std::size_t>(offset);
     for (int i = bytes - 1; i >= 0; --i)
-      value = value << 8 | static_cast<unsigned char>(data_[static_cast<std::size_t>(offset) + static_cast<std::size_t>(i)]);
+      value = value << 8 | static_cast<unsigned char>(data_[first + static_cast<std::size_t>(i)]);
     return value;
   }
   std::optional<std::uint32_t> u16(std::uint64_t offset) const { return narrow(word(offset, 2)); }
@@ -130,13 +131,15 @@ ModuleBitmaps readElf(const Bytes& file) {
   const std::uint32_t elfClass = need(file.word(4, 1), "the ELF header") == 1 ? 32 : 64;
   if (need(file.word(5, 1), "the ELF header") != 1) throw Failure{"a big-endian ELF file"};
   const bool wide = elfClass == 64;
-  const std::uint64_t sectionTable = wide ? need(file.u64(0x28), "the ELF header") : need(file.u32(0x20), "the ELF header");
+  const std::uint64_t sectionTable =
+      wide ? need(file.u64(0x28), "the ELF header") : need(file.u32(0x20), "the ELF header");
   const std::uint32_t entrySize = need(file.u16(wide ? 0x3A : 0x2E), "the ELF header");
   const std::uint32_t count = need(file.u16(wide ? 0x3C : 0x30), "the ELF header");
   const std::uint32_t namesIndex = need(file.u16(wide ? 0x3E : 0x32), "the ELF header");
   const auto section = [&](std::uint32_t index, std::uint64_t& offset, std::uint64_t& size) {
     const std::uint64_t header = sectionTable + static_cast<std::uint64_t>(entrySize) * index;
-    offset = wide ? need(file.u64(header + 0x18), "a section header") : need(file.u32(header + 0x10), "a section header");
+    offset = wide ? need(file.u64(header + 0x18), "a section header")
+                  : need(file.u32(header + 0x10), "a section header");
     size = wide ? need(file.u64(header + 0x20), "a section header") : need(file.u32(header + 0x14), "a section header");
     return need(file.u32(header), "a section header");
   };
@@ -153,7 +156,8 @@ ModuleBitmaps readElf(const Bytes& file) {
     const std::string_view rest = names.substr(name);
     if (rest.substr(0, rest.find('\0')) != kNativeSection) continue;
     const Bytes blob(need(file.slice(offset, size), "the bitmap section"));
-    if (need(blob.slice(0, 4), "the bitmap section") != kNativeMagic) throw Failure{"the bitmap section has no KVBM mark"};
+    if (need(blob.slice(0, 4), "the bitmap section") != kNativeMagic)
+      throw Failure{"the bitmap section has no KVBM mark"};
     const std::uint32_t bitmapCount = need(blob.u32(4), "the bitmap section");
     if (bitmapCount > kMostBitmaps) throw Failure{"the bitmap section counts too many bitmaps"};
     ModuleBitmaps bitmaps;

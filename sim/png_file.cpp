@@ -24,8 +24,10 @@ bool encodePng(const Picture& picture, std::string& out, std::string& error) {
     return false;
   }
   std::vector<png_bytep> rows(picture.height);
+  // libpng takes its rows as non-const; it only reads them.
+  auto* pixels = reinterpret_cast<png_bytep>(const_cast<char*>(picture.rgba.data()));
   for (std::uint32_t row = 0; row < picture.height; ++row)
-    rows[row] = reinterpret_cast<png_bytep>(const_cast<char*>(picture.rgba.data())) + static_cast<std::size_t>(row) * picture.width * 4;
+    rows[row] = pixels + static_cast<std::size_t>(row) * picture.width * 4;
   // libpng reports its errors by a long jump back here.
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);

@@ -287,8 +287,10 @@ std::string reportPage(const ReportInput& input) {
   }
   json.close(']');
   json.key("pictures").open('[');
-  for (const PanelPicture& picture : input.pictures)
-    json.open('{').key("tick").num(picture.tick).key("gauge").str(picture.gauge).key("png").str(base64(picture.png)).close('}');
+  for (const PanelPicture& picture : input.pictures) {
+    json.open('{').key("tick").num(picture.tick).key("gauge").str(picture.gauge);
+    json.key("png").str(base64(picture.png)).close('}');
+  }
   json.close(']');
   json.key("picturesNote").str(input.picturesNote);
   json.key("audio").str(input.flac.empty() ? std::string() : base64(input.flac));

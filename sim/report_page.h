@@ -9,7 +9,9 @@ inline constexpr char kReportHead[] = R"html(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; img-src data:; media-src data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'">
+<meta http-equiv="Content-Security-Policy"
+      content="default-src 'none'; img-src data:; media-src data:; style-src 'unsafe-inline';
+               script-src 'unsafe-inline'">
 <title>kavelsim run</title>
 <script>
 document.documentElement.dataset.errors = "0";
@@ -62,14 +64,18 @@ td pre.detail { font-size: 11px; margin: 4px 0 0; color: #6b2620; white-space: p
   <button id="zoom">zoom</button>
   <button id="out">zoom out</button>
   <button id="whole">whole flight</button>
-  <span class="hint">drag across the lanes to zoom in (or open the page as report.html#ticks=A-B); hover a mark for its details</span>
+  <span class="hint">drag across the lanes to zoom in (or open the page as report.html#ticks=A-B);
+    hover a mark for its details</span>
 </div>
 <div id="audio"></div>
 <svg id="chart" xmlns="http://www.w3.org/2000/svg"></svg>
 <h2>Panel</h2>
 <div id="panel"></div>
 <h2>Expectations</h2>
-<table id="expectations"><thead><tr><th>line</th><th>expectation</th><th>ticks</th><th>result</th></tr></thead><tbody></tbody></table>
+<table id="expectations">
+  <thead><tr><th>line</th><th>expectation</th><th>ticks</th><th>result</th></tr></thead>
+  <tbody></tbody>
+</table>
 )html";
 
 inline constexpr char kReportScript[] = R"html(<script>
@@ -244,8 +250,8 @@ inline constexpr char kReportScript[] = R"html(<script>
           tip(path, k.name);
         });
         var moving = list.some(function (k) { return k.points.length > 1; });
-        if (moving) text(g, LEFT + 4, y + 12, "top " + top + (list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : ""),
-          "lane-note");
+        var names = list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : "";
+        if (moving) text(g, LEFT + 4, y + 12, "top " + top + names, "lane-note");
       });
     }
     curveLanes[c.lane].push(c);
@@ -262,7 +268,8 @@ inline constexpr char kReportScript[] = R"html(<script>
       if (e.range !== "whole run" && x1 - x0 > 3) {
         el("rect", { x: x0, y: y + 11, width: x1 - x0, height: h - 22, fill: colour, opacity: 0.25 }, g);
       }
-      var mark = el("circle", { cx: e.range === "whole run" ? x(data.ticks) : x0, cy: y + h / 2, r: 5, fill: colour }, g);
+      var cx = e.range === "whole run" ? x(data.ticks) : x0;
+      var mark = el("circle", { cx: cx, cy: y + h / 2, r: 5, fill: colour }, g);
       tip(mark, "line " + e.line + ": " + e.text + " (" + e.range + "): " + (e.ok ? "holds" : "FAILED"));
     });
   });
@@ -321,9 +328,14 @@ inline constexpr char kReportScript[] = R"html(<script>
   function zoomTo(from, to) {
     from = Math.max(0, Math.min(from, data.ticks));
     to = Math.max(0, Math.min(to, data.ticks));
-    if (to - from < 10) { var middle = (from + to) / 2; from = Math.max(0, middle - 5); to = Math.min(data.ticks, middle + 5); }
+    if (to - from < 10) {
+      var middle = (from + to) / 2;
+      from = Math.max(0, middle - 5);
+      to = Math.min(data.ticks, middle + 5);
+    }
     view = { from: from, to: Math.max(from + 1, to) };
-    if (history.replaceState) history.replaceState(null, "", "#ticks=" + Math.round(view.from) + "-" + Math.round(view.to));
+    var address = "#ticks=" + Math.round(view.from) + "-" + Math.round(view.to);
+    if (history.replaceState) history.replaceState(null, "", address);
     draw();
   }
   document.getElementById("zoom").addEventListener("click", function () {
@@ -342,7 +354,8 @@ inline constexpr char kReportScript[] = R"html(<script>
   }
   chart.addEventListener("mousedown", function (event) {
     dragStart = event.clientX - chart.getBoundingClientRect().left;
-    selection = el("rect", { x: dragStart, y: 0, width: 0, height: chart.height.baseVal.value, "class": "selection" }, chart);
+    selection = el("rect", { x: dragStart, y: 0, width: 0, height: chart.height.baseVal.value, "class": "selection" },
+      chart);
     dragStart = { px: dragStart, tick: tickAt(event) };
   });
   chart.addEventListener("mousemove", function (event) {

@@ -17,8 +17,9 @@ void RunHistory::consume(const EffectRecord& record) {
       const std::size_t space = record.arguments.rfind(' ');
       request.channel = Channel::Wave;
       request.path = std::string(record.arguments.substr(0, space));
-      request.flags = static_cast<std::uint32_t>(
-          space == std::string_view::npos ? 0 : parseInteger(record.arguments.substr(space + 1), 0, 0xFFFFFFFF).value_or(0));
+      const std::string_view flags =
+          space == std::string_view::npos ? std::string_view() : record.arguments.substr(space + 1);
+      request.flags = static_cast<std::uint32_t>(parseInteger(flags, 0, 0xFFFFFFFF).value_or(0));
       sounds.push_back(std::move(request));
       return;
     }
@@ -45,8 +46,9 @@ void RunHistory::consume(const EffectRecord& record) {
       if (record.kind == "image") {
         const std::size_t space = record.arguments.find(' ');
         const std::int64_t icon = parseInteger(record.arguments.substr(0, space), 1, 0xFFFFFFFF).value_or(0);
-        const std::int64_t image =
-            space == std::string_view::npos ? -1 : parseInteger(record.arguments.substr(space + 1), 0, 0xFFFFFFFF).value_or(-1);
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view() : record.arguments.substr(space + 1);
+        const std::int64_t image = parseInteger(rest, 0, 0xFFFFFFFF).value_or(-1);
         if (icon > 0 && image >= 0)
           images.push_back(ImageChange{record.tick, std::string(record.source), static_cast<std::uint32_t>(icon),
                                        static_cast<std::uint32_t>(image)});

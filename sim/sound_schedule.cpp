@@ -39,7 +39,8 @@ std::vector<Play> scheduleSounds(const std::vector<SoundRequest>& requests, cons
       play.loop = found && length > 0 && (request.flags & kWaveLoop) != 0;
       wave = plays.size();
     }
-    play.end = play.loop ? timing.totalFrames : std::min(timing.totalFrames, play.start + std::max<std::int64_t>(length, 0));
+    const std::int64_t once = std::min(timing.totalFrames, play.start + std::max<std::int64_t>(length, 0));
+    play.end = play.loop ? timing.totalFrames : once;
     plays.push_back(play);
   }
   return plays;

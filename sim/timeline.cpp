@@ -56,7 +56,8 @@ void Timeline::consume(const EffectRecord& record) {
     groups_.push_back(Group{moment.who, {}});
     group = groups_.end() - 1;
   }
-  group->items.push_back(Item{moment.what, moment.subject, moment.key, record.kind == "set" && moment.lane == Lane::Hands});
+  const bool set = record.kind == "set" && moment.lane == Lane::Hands;
+  group->items.push_back(Item{moment.what, moment.subject, moment.key, set});
 }
 
 std::string Timeline::whatOf(const Group& group) {
@@ -156,7 +157,8 @@ std::vector<Timeline::Entry> Timeline::entries() const {
     if (!list.empty() && !line.heading && !line.items.empty()) {
       Entry& previous = list.back();
       const Line& last = *previous.lines.back();
-      if (previous.who == line.who && !last.items.empty() && line.tick - previous.last <= kSharedLineSeconds * maxStride_) {
+      const bool close = line.tick - previous.last <= kSharedLineSeconds * maxStride_;
+      if (previous.who == line.who && !last.items.empty() && close) {
         previous.lines.push_back(&line);
         previous.last = line.tick;
         continue;

@@ -12,7 +12,8 @@ const std::vector<float>& SoundFiles::frames(const std::string&) {
   return kNone;
 }
 
-bool writeMixWav(const std::string& path, const Mix&, const std::vector<SoundRequest>&, SoundFiles&, std::string& error) {
+bool writeMixWav(const std::string& path, const Mix&, const std::vector<SoundRequest>&, SoundFiles&,
+                 std::string& error) {
   error = "cannot write the audio " + path + ": this kavelsim is built without audio (use the native one)";
   return false;
 }

@@ -48,13 +48,23 @@ TEST(SoundSchedule, TheTwoChannelsRules) {
   };
   const ScheduleCase cases[] = {
       {"a wave plays to its end", {wave(10, "a", 1)}, {{10, 60, false}}},
-      {"a wave request stops the wave that plays", {wave(10, "a", 1), wave(30, "b", 1)}, {{10, 30, false}, {30, 50, false}}},
-      {"flag 16 is dropped while a wave plays", {wave(10, "a", 1), wave(30, "b", 17)}, {{10, 60, false}, {30, 30, true}}},
-      {"flag 16 plays once the wave has ended", {wave(10, "a", 1), wave(70, "b", 17)}, {{10, 60, false}, {70, 90, false}}},
-      {"a loop runs until the next request", {wave(10, "a", 9), wave(200, "b", 1)}, {{10, 200, true}, {200, 220, false}}},
+      {"a wave request stops the wave that plays",
+       {wave(10, "a", 1), wave(30, "b", 1)},
+       {{10, 30, false}, {30, 50, false}}},
+      {"flag 16 is dropped while a wave plays",
+       {wave(10, "a", 1), wave(30, "b", 17)},
+       {{10, 60, false}, {30, 30, true}}},
+      {"flag 16 plays once the wave has ended",
+       {wave(10, "a", 1), wave(70, "b", 17)},
+       {{10, 60, false}, {70, 90, false}}},
+      {"a loop runs until the next request",
+       {wave(10, "a", 9), wave(200, "b", 1)},
+       {{10, 200, true}, {200, 220, false}}},
       {"a loop is never over for flag 16", {wave(10, "a", 9), wave(250, "b", 17)}, {{10, 300, true}, {250, 250, true}}},
       {"a loop lasts to the end of the run", {wave(10, "a", 9)}, {{10, 300, true}}},
-      {"a missing file still stops the wave", {wave(10, "a", 9), wave(40, "none", 1)}, {{10, 40, true}, {40, 40, false}}},
+      {"a missing file still stops the wave",
+       {wave(10, "a", 9), wave(40, "none", 1)},
+       {{10, 40, true}, {40, 40, false}}},
       {"command sounds overlap each other and the wave",
        {command(10, "a"), wave(20, "a", 1), command(30, "a")},
        {{10, 60, false}, {20, 70, false}, {30, 80, false}}},
@@ -94,7 +104,8 @@ void writeTone(const std::filesystem::path& path, double seconds) {
   const auto frames = static_cast<std::size_t>(truncateToInt64(seconds * info.samplerate));
   std::vector<float> samples(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
-    samples[2 * i] = samples[2 * i + 1] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / 11025.0f);
+    const float phase = 2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / 11025.0f;
+    samples[2 * i] = samples[2 * i + 1] = 0.5f * std::sin(phase);
   }
   sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
   sf_close(file);
