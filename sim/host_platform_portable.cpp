@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ipc/ipc_block.h"
 #include "platform/portable/host.h"
 #include "sim/host_platform.h"
 #include "sim/ipc_peer.h"
@@ -15,7 +16,7 @@
 namespace kavelsim {
 namespace {
 
-constexpr char kPeerWindowClass[] = "UIPCMAIN";
+using kavel::ipc::kPeerWindowClass;
 constexpr std::size_t kLongestPath = std::size_t{1} << 20;
 
 kavel::platform::WindowHandle peerWindow = 0;

@@ -8,14 +8,17 @@
 namespace kavelsim {
 namespace {
 
-constexpr std::uint32_t kReadEntry = 1;
-constexpr std::uint32_t kWriteEntry = 2;
-constexpr std::size_t kReadHeader = 16;
-constexpr std::size_t kWriteHeader = 12;
-constexpr std::uint32_t kPeerVersionOffset = 0x3304;
-constexpr std::uint32_t kPeerVersion = 0x19980005;
-constexpr std::uint32_t kSimulatorOffset = 0x3308;
-constexpr std::uint32_t kSimulatorSignature = 0xFADE0000u | 13u;
+using kavel::ipc::kReadEntry;
+using kavel::ipc::kWriteEntry;
+constexpr std::size_t kReadHeader = kavel::ipc::kReadHeaderSize;
+constexpr std::size_t kWriteHeader = kavel::ipc::kWriteHeaderSize;
+constexpr std::size_t kKind = kavel::ipc::kKindField;
+constexpr std::size_t kOffset = kavel::ipc::kPeerOffsetField;
+constexpr std::size_t kSize = kavel::ipc::kSizeField;
+// The peer reports the oldest version the client takes, and simulator version 13 under the signature.
+constexpr std::uint32_t kPeerVersion = kavel::ipc::kOldestPeerVersion;
+constexpr std::uint32_t kSimulatorVersion = 13;
+constexpr std::uint32_t kSimulatorWord = kavel::ipc::kSimulatorSignature | kSimulatorVersion;
 
 std::uint32_t readLittle32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -32,8 +35,8 @@ EntryCheck checkEntry(const std::uint8_t* block, std::size_t length, std::size_t
   const auto problem = [&](const std::string& what) {
     return EntryCheck{0, "entry at +" + std::to_string(position) + ": " + what};
   };
-  if (length - position < 4) return problem("cut short");
-  const std::uint32_t kind = readLittle32(block + position);
+  if (length - position < kavel::ipc::kTerminatorSize) return problem("cut short");
+  const std::uint32_t kind = readLittle32(block + position + kKind);
   std::size_t header = 0;
   if (kind == kReadEntry) {
     header = kReadHeader;
@@ -43,8 +46,8 @@ EntryCheck checkEntry(const std::uint8_t* block, std::size_t length, std::size_t
     return problem("unknown kind " + std::to_string(kind));
   }
   if (length - position < header) return problem("header cut short");
-  const std::uint32_t offset = readLittle32(block + position + 4);
-  const std::uint32_t size = readLittle32(block + position + 8);
+  const std::uint32_t offset = readLittle32(block + position + kOffset);
+  const std::uint32_t size = readLittle32(block + position + kSize);
   if (size > length - position - header) return problem("size " + std::to_string(size) + " runs past the block");
   if (offset >= IpcPeer::kMemorySize || size > IpcPeer::kMemorySize - offset)
     return problem(formatOffset(offset) + " size " + std::to_string(size) + " lies outside the 64 KiB memory");
@@ -54,8 +57,8 @@ EntryCheck checkEntry(const std::uint8_t* block, std::size_t length, std::size_t
 }  // namespace
 
 IpcPeer::IpcPeer(Trace& trace) : trace_(trace), memory_(kMemorySize, 0) {
-  preset(IpcPreset{0, IpcWidth::Word, kPeerVersionOffset, static_cast<double>(kPeerVersion)});
-  preset(IpcPreset{0, IpcWidth::Word, kSimulatorOffset, static_cast<double>(kSimulatorSignature)});
+  preset(IpcPreset{0, IpcWidth::Word, kavel::ipc::kPeerVersionOffset, static_cast<double>(kPeerVersion)});
+  preset(IpcPreset{0, IpcWidth::Word, kavel::ipc::kSimulatorVersionOffset, static_cast<double>(kSimulatorWord)});
 }
 
 void IpcPeer::preset(const IpcPreset& preset) {
@@ -96,7 +99,9 @@ std::intptr_t IpcPeer::handleBlock(std::uint8_t* block, std::size_t length) {
   }
   // A kind word of 0 ends the entries early, as the terminator after them does.
   for (std::size_t position = 0; position < length;) {
-    if (length - position >= 4 && readLittle32(block + position) == 0) break;
+    if (length - position >= kavel::ipc::kTerminatorSize &&
+        readLittle32(block + position + kKind) == kavel::ipc::kEndOfEntries)
+      break;
     const EntryCheck check = checkEntry(block, length, position);
     if (!check.problem.empty()) {
       trace_.ipcRefused(check.problem);
@@ -106,10 +111,10 @@ std::intptr_t IpcPeer::handleBlock(std::uint8_t* block, std::size_t length) {
   }
   for (std::size_t position = 0; position < length;) {
     std::uint8_t* entry = block + position;
-    const std::uint32_t kind = readLittle32(entry);
-    if (kind == 0) break;
-    const std::uint32_t offset = readLittle32(entry + 4);
-    const std::uint32_t size = readLittle32(entry + 8);
+    const std::uint32_t kind = readLittle32(entry + kKind);
+    if (kind == kavel::ipc::kEndOfEntries) break;
+    const std::uint32_t offset = readLittle32(entry + kOffset);
+    const std::uint32_t size = readLittle32(entry + kSize);
     if (kind == kReadEntry) {
       for (std::uint32_t i = 0; i < size; ++i) entry[kReadHeader + i] = memory_[offset + i];
       trace_.ipcRead(offset, size);

@@ -1,5 +1,6 @@
 // The substitute IPC data module: a 64 KiB byte memory at numbered offsets, answering the request
-// blocks that message 1151 hands it. The window that receives the message is the host platform's.
+// blocks that message 1151 hands it, laid out as the module's client lays them out (ipc/ipc_block.h).
+// The window that receives the message is the host platform's.
 #ifndef KAVELSIM_IPC_PEER_H
 #define KAVELSIM_IPC_PEER_H
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ipc/ipc_block.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 
@@ -15,12 +17,12 @@ namespace kavelsim {
 
 class IpcPeer {
  public:
-  static constexpr std::uint32_t kRequestMessage = 1151;
+  static constexpr std::uint32_t kRequestMessage = kavel::ipc::kRequestMessage;
   static constexpr std::uint32_t kMemorySize = 0x10000;
   // No client sends more than this in one block (its usable size is capped there).
-  static constexpr std::size_t kLongestBlock = 0x7F00;
-  static constexpr std::uint32_t kClientVersionOffset = 0x330A;
-  static constexpr std::intptr_t kHandled = 1;
+  static constexpr std::size_t kLongestBlock = kavel::ipc::kLongestBlock;
+  static constexpr std::uint32_t kClientVersionOffset = kavel::ipc::kClientVersionOffset;
+  static constexpr std::intptr_t kHandled = kavel::ipc::kAnswerHandled;
   static constexpr std::intptr_t kRefused = 0;
 
   explicit IpcPeer(Trace& trace);

@@ -62,7 +62,10 @@ void profileWrite(const char* section, const char* key, const char* text, const 
     updated.replace(entry.valueBegin, entry.valueEnd - entry.valueBegin, text);
   } else if (entry.sectionFound) {
     std::string line = entry.insertNeedsLineBreak ? std::string(lineBreak) : std::string();
-    line.append(key).append("=").append(text).append(lineBreak);
+    // A lone carriage return just before a line feed would join the two into one line break and
+    // swallow the blank line that follows.
+    const bool joinsNextLine = lineBreak == "\r" && entry.insertAt < updated.size() && updated[entry.insertAt] == '\n';
+    line.append(key).append("=").append(text).append(joinsNextLine ? std::string_view("\r\n") : lineBreak);
     updated.insert(entry.insertAt, line);
   } else {
     if (!updated.empty() && updated.back() != '\n' && updated.back() != '\r') updated.append(lineBreak);

@@ -13,6 +13,7 @@
 
 #include <mmsystem.h>
 
+#include "ipc/ipc_block.h"
 #include "sim/host_platform.h"
 #include "sim/ipc_peer.h"
 #include "sim/module_loader.h"
@@ -21,7 +22,7 @@
 namespace kavelsim {
 namespace {
 
-constexpr char kPeerWindowClass[] = "UIPCMAIN";
+using kavel::ipc::kPeerWindowClass;
 
 HostEvents* events = nullptr;
 

@@ -113,6 +113,8 @@ TEST(ProfileWrite, ChangesOnlyWhatItMustKeepingEveryOtherByte) {
       {"a byte order mark is skipped and kept", "\xEF\xBB\xBF[3D]\nCrew=0\n", "3D", "Crew", "1",
        "\xEF\xBB\xBF[3D]\nCrew=1\n"},
       {"CRLF file gets CRLF lines", "[Panel]\r\nA=1\r\n", "Panel", "B", "2", "[Panel]\r\nA=1\r\nB=2\r\n"},
+      {"a new line of a carriage-return file before a blank line-feed line keeps that line",
+       "[P]\r[Crew]\r\n\nX\n", "Crew", "K", "1", "[P]\r[Crew]\r\nK=1\r\n\nX\n"},
       {"only the first of repeated keys and sections", "[P]\nK=1\nk=2\n[p]\nK=3\n", "P", "K", "9",
        "[P]\nK=9\nk=2\n[p]\nK=3\n"},
       {"a line break in the text is refused", "[P]\nK=1\n", "P", "K", "2\n[Evil]", "[P]\nK=1\n"},

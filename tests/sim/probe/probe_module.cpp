@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ipc/ipc_block.h"
 #include "module/gauge_abi.h"
 #include "platform/platform.h"
 
@@ -63,8 +64,9 @@ std::int32_t whole(double value) {
 }
 std::int32_t readWhole(const char* name) { return whole(read(name)); }
 
-// --- A minimal IPC client ---
-constexpr std::uint32_t kIpcMessage = 1151;
+// --- A minimal IPC client, on the module's block layout ---
+namespace ipc = kavel::ipc;
+constexpr std::uint32_t kIpcMessage = ipc::kRequestMessage;
 constexpr std::size_t kBlockSize = 1024;
 
 void put32(unsigned char* at, std::uint32_t value) {
@@ -80,23 +82,23 @@ struct Block {
   std::size_t used = 0;
 
   std::size_t read(std::uint32_t offset, std::uint32_t size) {
-    put32(bytes + used, 1);
-    put32(bytes + used + 4, offset);
-    put32(bytes + used + 8, size);
-    put32(bytes + used + 12, 0);
-    const std::size_t room = used + 16;
+    put32(bytes + used + ipc::kKindField, ipc::kReadEntry);
+    put32(bytes + used + ipc::kPeerOffsetField, offset);
+    put32(bytes + used + ipc::kSizeField, size);
+    put32(bytes + used + ipc::kDestinationField, 0);
+    const std::size_t room = used + ipc::kReadHeaderSize;
     used = room + size;
     return room;
   }
   void write(std::uint32_t offset, const void* data, std::uint32_t size) {
-    put32(bytes + used, 2);
-    put32(bytes + used + 4, offset);
-    put32(bytes + used + 8, size);
-    std::memcpy(bytes + used + 12, data, size);
-    used += 12 + size;
+    put32(bytes + used + ipc::kKindField, ipc::kWriteEntry);
+    put32(bytes + used + ipc::kPeerOffsetField, offset);
+    put32(bytes + used + ipc::kSizeField, size);
+    std::memcpy(bytes + used + ipc::kWriteHeaderSize, data, size);
+    used += ipc::kWriteHeaderSize + size;
   }
   std::intptr_t send(platform::WindowHandle window, std::size_t length) {
-    put32(bytes + used, 0);
+    put32(bytes + used, ipc::kEndOfEntries);
     const std::intptr_t answer =
         platform::sendWindowMessage(window, kIpcMessage, length, reinterpret_cast<std::intptr_t>(bytes));
     used = 0;
@@ -107,15 +109,16 @@ struct Block {
 
 // 0 success, 2 no peer, 7 bad version, 13 the peer refused.
 std::int32_t ipcExchange(double value, double& byteRead) {
-  const platform::WindowHandle window = platform::findWindowByClass("UIPCMAIN");
+  const platform::WindowHandle window = platform::findWindowByClass(ipc::kPeerWindowClass);
   if (window == 0) return 2;
   Block block;
-  const std::size_t version = block.read(0x3304, 4);
-  const std::size_t signature = block.read(0x3308, 4);
-  const std::uint16_t client = 1100;
-  block.write(0x330A, &client, 2);
+  const std::size_t version = block.read(ipc::kPeerVersionOffset, 4);
+  const std::size_t signature = block.read(ipc::kSimulatorVersionOffset, 4);
+  const std::uint16_t client = ipc::kClientVersion;
+  block.write(ipc::kClientVersionOffset, &client, 2);
   if (block.send(window) != 1) return 13;
-  if (get32(block.bytes + version) < 0x19980005u || (get32(block.bytes + signature) & 0xFFFF0000u) != 0xFADE0000u)
+  if (get32(block.bytes + version) < ipc::kOldestPeerVersion ||
+      (get32(block.bytes + signature) & ipc::kSimulatorSignatureMask) != ipc::kSimulatorSignature)
     return 7;
   block.write(0x282C, &value, 8);
   const std::size_t room = block.read(0x7B80, 1);
@@ -125,7 +128,7 @@ std::int32_t ipcExchange(double value, double& byteRead) {
 }
 
 std::intptr_t sendBadBlock(std::int32_t variant) {
-  const platform::WindowHandle window = platform::findWindowByClass("UIPCMAIN");
+  const platform::WindowHandle window = platform::findWindowByClass(ipc::kPeerWindowClass);
   if (window == 0) return -1;
   Block block;
   switch (variant) {
