@@ -10,19 +10,29 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/portable/ascii_case.h"
+#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/path_resolver.h"
 
 namespace kavel::platform {
 
+// A listing walks its folder's snapshot (folder_snapshot.h), from a few listings kept in fixed storage,
+// so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
+// fourth listing open at once, is listed into memory of its own.
 struct Listing {
-  std::vector<std::string> names;
-  std::size_t next = 0;
+  portable::FolderSnapshot* snapshot = nullptr;
+  std::uint32_t next = 0;
+  char pattern[kListingNameSize] = {};
+  bool kept = false;  // one of the fixed ones
+  bool inUse = false;
+  std::vector<std::string> names;  // the fallback's
 };
 
 namespace {
@@ -60,19 +70,46 @@ void copyName(const std::string& name, char (&out)[kListingNameSize]) {
 
 }  // namespace
 
-Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
-  if (pattern == nullptr) return nullptr;
-  const std::string_view written(pattern);
-  const std::size_t separator = written.find_last_of("/\\");
-  const std::string_view folder = separator == std::string_view::npos ? std::string_view(".")
-                                  : separator == 0                    ? std::string_view("/")
-                                                                      : written.substr(0, separator);
-  const std::string_view namePattern =
-      separator == std::string_view::npos ? written : written.substr(separator + 1);
-  if (namePattern.empty()) return nullptr;
+namespace {
 
-  const std::string resolvedFolder = portable::resolve(folder);
-  DIR* dir = opendir(resolvedFolder.c_str());
+constexpr std::size_t kKeptListings = 3;
+Listing keptListings[kKeptListings];
+std::mutex listingsGuard;
+
+Listing* keptListing() {
+  const std::lock_guard<std::mutex> lock(listingsGuard);
+  for (Listing& listing : keptListings) {
+    if (listing.inUse) continue;
+    listing.inUse = true;
+    listing.kept = true;
+    return &listing;
+  }
+  return nullptr;
+}
+
+void giveBack(Listing* listing) {
+  if (listing->snapshot != nullptr) portable::release(*listing->snapshot);
+  listing->snapshot = nullptr;
+  const std::lock_guard<std::mutex> lock(listingsGuard);
+  listing->inUse = false;
+}
+
+// The next entry of the snapshot that matches, into name.
+bool nextKept(Listing* listing, char (&name)[kListingNameSize]) {
+  while (const char* entry = portable::entryName(*listing->snapshot, listing->next)) {
+    ++listing->next;
+    const std::string_view found(entry);
+    if (found.size() < kListingNameSize && matches(listing->pattern, found)) {
+      found.copy(name, found.size());
+      name[found.size()] = '\0';
+      return true;
+    }
+  }
+  return false;
+}
+
+Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (&name)[kListingNameSize]) {
+  DIR* dir = opendir(folder);
   if (dir == nullptr) return nullptr;
   auto* listing = new Listing;
   while (const dirent* entry = readdir(dir)) {
@@ -91,12 +128,55 @@ Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
   return listing;
 }
 
+}  // namespace
+
+Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
+  if (pattern == nullptr) return nullptr;
+  const std::string_view written(pattern);
+  const std::size_t separator = written.find_last_of("/\\");
+  const std::string_view folder = separator == std::string_view::npos ? std::string_view(".")
+                                  : separator == 0                    ? std::string_view("/")
+                                                                      : written.substr(0, separator);
+  const std::string_view namePattern =
+      separator == std::string_view::npos ? written : written.substr(separator + 1);
+  if (namePattern.empty()) return nullptr;
+
+  char resolvedFolder[portable::kPathCapacity];
+  char absolute[portable::kPathCapacity];
+  if (!portable::resolveInto(folder, resolvedFolder, sizeof resolvedFolder) ||
+      !portable::absolutePath(resolvedFolder, absolute))
+    return nullptr;
+  portable::FolderSnapshot* snapshot =
+      namePattern.size() < kListingNameSize ? portable::folderSnapshot(absolute) : nullptr;
+  Listing* listing = snapshot != nullptr ? keptListing() : nullptr;
+  if (listing == nullptr) return listIntoMemory(absolute, namePattern, name);
+  portable::hold(*snapshot);
+  listing->snapshot = snapshot;
+  listing->next = 0;
+  namePattern.copy(listing->pattern, namePattern.size());
+  listing->pattern[namePattern.size()] = '\0';
+  if (!nextKept(listing, name)) {
+    giveBack(listing);
+    return nullptr;
+  }
+  return listing;
+}
+
 bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
-  if (listing == nullptr || listing->next >= listing->names.size()) return false;
+  if (listing == nullptr) return false;
+  if (listing->kept) return nextKept(listing, name);
+  if (listing->next >= listing->names.size()) return false;
   copyName(listing->names[listing->next++], name);
   return true;
 }
 
-void listClose(Listing* listing) { delete listing; }
+void listClose(Listing* listing) {
+  if (listing == nullptr) return;
+  if (listing->kept) {
+    giveBack(listing);
+  } else {
+    delete listing;
+  }
+}
 
 }  // namespace kavel::platform

@@ -5,71 +5,89 @@
 // A component that does not exist, and everything after it, is kept as written, so a file that is
 // about to be created gets the name its caller gave. Relative paths stay relative: the current
 // directory is the simulator's main folder.
-#include <dirent.h>
-
 #include "platform/portable/path_resolver.h"
 
+#include <cstring>
+
 #include "platform/portable/ascii_case.h"
+#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/host.h"
 
 namespace kavel::portable {
 namespace {
 
-// The entry of folder that matches component without case, or an empty string.
-std::string findEntry(const std::string& folder, std::string_view component) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!equalsWithoutCase(name, component)) continue;
-    if (best.empty() || name.compare(best) < 0) best.assign(name);
-  }
-  closedir(dir);
-  return best;
-}
-
 bool isDotOrEmpty(std::string_view component) { return component.empty() || component == "." || component == ".."; }
+
+// The entry of folder (the path resolved so far) that matches component without case, into found.
+bool findEntry(std::string_view folder, std::string_view component, char (&found)[kEntryNameCapacity]) {
+  char absolute[kPathCapacity];
+  if (!absolutePath(folder, absolute)) return false;
+  const char* entry = nullptr;
+  if (const FolderSnapshot* kept = folderSnapshot(absolute)) entry = findWithoutCase(*kept, component);
+  if (entry == nullptr) {
+    if (const FolderSnapshot* fresh = folderSnapshotWith(absolute, component)) {
+      entry = findWithoutCase(*fresh, component);
+    } else {
+      return scanWithoutCase(absolute, component, found);  // too large to keep, or unreadable
+    }
+  }
+  if (entry == nullptr || std::strlen(entry) >= kEntryNameCapacity) return false;
+  std::strcpy(found, entry);
+  return true;
+}
 
 }  // namespace
 
-std::string resolve(std::string_view path) {
-  std::string written(path);
-  for (char& c : written)
-    if (c == '\\') c = '/';
+bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
+  if (out == nullptr || outSize == 0) return false;
+  char written[kPathCapacity];
+  if (path.size() + 1 > sizeof written) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) written[i] = path[i] == '\\' ? '/' : path[i];
+  const std::string_view all(written, path.size());
 
-  std::string resolved;
+  std::size_t length = 0;  // of the resolved path in out
+  auto append = [&](std::string_view part) {
+    if (length + part.size() + 1 > outSize) return false;
+    std::memcpy(out + length, part.data(), part.size());
+    length += part.size();
+    out[length] = '\0';
+    return true;
+  };
+  out[0] = '\0';
   bool searching = true;  // false once a component was not found: the rest cannot exist either
   std::size_t start = 0;
   while (true) {
-    const std::size_t slash = written.find('/', start);
-    const std::size_t end = slash == std::string::npos ? written.size() : slash;
-    const std::string_view component(written.data() + start, end - start);
+    const std::size_t slash = all.find('/', start);
+    const std::size_t end = slash == std::string_view::npos ? all.size() : slash;
+    const std::string_view component = all.substr(start, end - start);
+    char found[kEntryNameCapacity];
     if (isDotOrEmpty(component) || !searching) {
-      resolved.append(component);
+      if (!append(component)) return false;
+    } else if (findEntry(std::string_view(out, length), component, found)) {
+      if (!append(found)) return false;
     } else {
-      const std::string found = findEntry(resolved, component);
-      if (found.empty()) {
-        searching = false;
-        resolved.append(component);
-      } else {
-        resolved.append(found);
-      }
+      searching = false;
+      if (!append(component)) return false;
     }
-    if (slash == std::string::npos) break;
-    resolved.push_back('/');
+    if (slash == std::string_view::npos) break;
+    if (!append("/")) return false;
     start = slash + 1;
   }
-  return resolved;
+  return true;
+}
+
+std::string resolve(std::string_view path) {
+  char resolved[kPathCapacity];
+  if (resolveInto(path, resolved, sizeof resolved)) return resolved;
+  std::string written(path);  // too long to look up: as written
+  for (char& c : written)
+    if (c == '\\') c = '/';
+  return written;
 }
 
 bool resolvePath(const char* path, char* out, std::size_t outSize) {
   if (path == nullptr || out == nullptr || outSize == 0) return false;
-  const std::string resolved = resolve(path);
-  if (resolved.size() + 1 > outSize) return false;
-  resolved.copy(out, resolved.size());
-  out[resolved.size()] = '\0';
-  return true;
+  return resolveInto(path, out, outSize);
 }
 
 }  // namespace kavel::portable

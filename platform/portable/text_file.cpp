@@ -1,46 +1,76 @@
 // Text files read with scan formats, as the tug reads its route files: opened for reading through
-// the case-insensitive resolver and scanned with the C library's own fscanf. Only a regular file
+// the case-insensitive resolver and scanned as the Windows C runtime scans. Only a regular file
 // opens: a folder is refused, as the Windows C library refuses it, and so is anything else in a
-// route file's place (a FIFO, a device), which is opened without blocking to find out.
+// route file's place (a FIFO, a device), which is opened without blocking to find out. Open files
+// live in fixed storage, eight at once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <string>
+#include <mutex>
 
 #include "platform/platform.h"
+#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/path_resolver.h"
+#include "platform/portable/runtime_scan.h"
 
 namespace kavel::platform {
+
+// A few files open at once, in fixed storage: a click that reads the route files asks for no memory.
+struct TextFile {
+  portable::ScanSource source;
+  bool inUse = false;
+};
+
 namespace {
-std::FILE* stream(TextFile* file) { return reinterpret_cast<std::FILE*>(file); }
+constexpr std::size_t kOpenAtOnce = 8;
+TextFile openFiles[kOpenAtOnce];
+std::mutex openFilesGuard;
+
+TextFile* freeSlot() {
+  const std::lock_guard<std::mutex> lock(openFilesGuard);
+  for (TextFile& file : openFiles) {
+    if (file.inUse) continue;
+    file.inUse = true;
+    return &file;
+  }
+  return nullptr;
+}
 }  // namespace
 
 TextFile* textOpen(const char* path) {
   if (path == nullptr) return nullptr;
-  const std::string resolved = portable::resolve(path);
-  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  char resolved[portable::kPathCapacity];
+  if (!portable::resolveInto(path, resolved, sizeof resolved)) return nullptr;
+  const int fd = ::open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
-  std::FILE* opened = nullptr;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) opened = fdopen(fd, "r");
-  if (opened == nullptr) ::close(fd);
-  return reinterpret_cast<TextFile*>(opened);
+  TextFile* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? freeSlot() : nullptr;
+  if (opened == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  opened->source = portable::ScanSource{};
+  opened->source.fd = fd;
+  return opened;
 }
 
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
   if (file == nullptr) return EOF;
-  return std::fscanf(stream(file), "%f %f %i", latitude, longitude, length);
+  return portable::scanAnchor(file->source, latitude, longitude, length);  // as the Windows runtime reads
 }
 
 int textScanRow(TextFile* file, float (&row)[6]) {
   if (file == nullptr) return EOF;
-  return std::fscanf(stream(file), "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]);
+  return portable::scanRow(file->source, row);
 }
 
 void textClose(TextFile* file) {
-  if (file != nullptr) std::fclose(stream(file));
+  if (file == nullptr) return;
+  ::close(file->source.fd);
+  const std::lock_guard<std::mutex> lock(openFilesGuard);
+  file->inUse = false;
 }
 
 }  // namespace kavel::platform

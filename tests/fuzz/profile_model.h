@@ -139,7 +139,10 @@ inline std::optional<std::string> modelWrite(std::string_view text, std::string_
     after = std::string(text.substr(0, line.valueBegin)) + std::string(value) + std::string(text.substr(line.valueEnd));
   } else if (entry.section >= 0) {
     const ModelLine& line = lines[static_cast<std::size_t>(entry.lastKey >= 0 ? entry.lastKey : entry.section)];
-    const std::string added = (line.next == line.end ? lineBreak : "") + std::string(key) + "=" + std::string(value) + lineBreak;
+    // A lone carriage return right before a line feed would make one line break of the two.
+    const bool beforeLineFeed = line.next < text.size() && text[line.next] == '\n';
+    const std::string ownBreak = lineBreak == "\r" && beforeLineFeed ? "\r\n" : lineBreak;
+    const std::string added = (line.next == line.end ? lineBreak : "") + std::string(key) + "=" + std::string(value) + ownBreak;
     after = std::string(text.substr(0, line.next)) + added + std::string(text.substr(line.next));
   } else {
     after = std::string(text);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,32 @@ TEST(TextFile, OpensThroughTheResolverAndScansAnchorAndRows) {
 
   EXPECT_EQ(platform::textOpen("gauges\\tug\\folder.dat"), nullptr);
   EXPECT_EQ(platform::textOpen("gauges\\tug\\missing.dat"), nullptr);
+}
+
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+
+// More entries than a kept snapshot holds: the folder is listed and searched all the same.
+TEST(FolderListing, AFolderTooLargeToKeepIsStillListedAndResolved) {
+  TempFolder folder;
+  constexpr int kEntries = 16500;
+  TempFolder::makeFolder("big");
+  for (int i = kEntries - 1; i >= 0; --i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "big/R%05d.dat", i);
+    if (std::FILE* file = std::fopen(name, "w")) std::fclose(file);
+  }
+  const std::vector<std::string> names = listAll("BIG\\*.DAT");
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kEntries));
+  EXPECT_EQ(names.front(), "R00000.dat");
+  EXPECT_EQ(names.back(), "R16499.dat");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  platform::TextFile* file = platform::textOpen("Big\\r16499.DAT");
+  EXPECT_NE(file, nullptr);
+  platform::textClose(file);
 }
 
 }  // namespace

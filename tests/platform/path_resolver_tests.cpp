@@ -46,6 +46,23 @@ TEST(PathResolver, EntriesDifferingOnlyInCaseResolveToTheFirstInByteOrder) {
   EXPECT_EQ(resolved("Dup/x"), "DUP/x");
 }
 
+// Folders read once are kept; a name made since, or a folder of the same name made anew, is still found.
+TEST(PathResolver, FindsWhatWasMadeAfterTheFolderWasRead) {
+  {
+    TempFolder folder;
+    TempFolder::write("Gauges/TUG/a.dat", "");
+    EXPECT_EQ(resolved("gauges/tug/A.DAT"), "Gauges/TUG/a.dat");
+    TempFolder::write("Gauges/TUG/B.dat", "");
+    TempFolder::makeFolder("Gauges/Kavel_cfg");
+    EXPECT_EQ(resolved("gauges/tug/b.DAT"), "Gauges/TUG/B.dat");
+    EXPECT_EQ(resolved("GAUGES/KAVEL_CFG/x"), "Gauges/Kavel_cfg/x");
+    EXPECT_EQ(resolved("gauges/tug/A.DAT"), "Gauges/TUG/a.dat");
+  }
+  TempFolder other;
+  TempFolder::write("gauges/tug/A.DAT", "");
+  EXPECT_EQ(resolved("Gauges/TUG/a.dat"), "gauges/tug/A.DAT");
+}
+
 TEST(PathResolver, RefusesABufferTooSmall) {
   TempFolder folder;
   char out[6];

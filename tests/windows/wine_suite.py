@@ -255,7 +255,8 @@ def by_case(lines):
 
 
 def platform_comparison(args):
-    """The profile functions and the folder listing, portable against Win32, on what the module relies on."""
+    """The profile functions, the folder listing and the route-file scans, portable against Win32, on what the
+    module relies on."""
     native, windows = probe_both(args, "profile", "profile")
     relied_on = lambda lines: [l for l in lines if not l.startswith("info ")]
     same = compare_lines("profile reads, written key lines and file layouts", relied_on(native), relied_on(windows))
@@ -284,6 +285,8 @@ def platform_comparison(args):
         print("listed on Windows through short names only: " + ", ".join(l[7:] for l in short_only))
     windows = [l for l in windows if l not in short_only]
     same = compare_lines("listing of " + LISTING_PATTERN, native, windows) and same
+    native, windows = probe_both(args, "scan", "scan")
+    same = compare_lines("route-file scans", native, windows) and same
     if not same:
         sys.exit(1)
 

@@ -53,11 +53,11 @@ std::vector<std::string> shippedScenarios() {
 }
 
 // The watch itself: the platform library's operator new (a profile read keeps the file in a string)
-// and the C library's malloc on its behalf (fdopen makes the FILE of a route file) are both seen,
-// and the host's own allocations are not.
+// and the C library's malloc on its behalf (a listing beyond the few kept in fixed storage is made
+// in memory, through opendir) are both seen, and the host's own allocations are not.
 TEST(HeapWatch, SeesThePlatformsAllocationsThroughNewAndMallocButNotTheHosts) {
   kavel::test::TempFolder folder;
-  kavel::test::TempFolder::write("k.ini", "[P]\nK=1\n");
+  kavel::test::TempFolder::write("k.ini", "[P]\nK=1\n; longer than a string holds in place\n");
   kavel::test::TempFolder::write("r.dat", "1 2 3\n");
   kavel::heapwatch::watchObjects(reinterpret_cast<const void*>(&kavel::platform::textOpen),
                                  reinterpret_cast<const void*>(&kavel::platform::profileRead));
@@ -73,14 +73,21 @@ TEST(HeapWatch, SeesThePlatformsAllocationsThroughNewAndMallocButNotTheHosts) {
   kavel::heapwatch::stop();
   EXPECT_GT(kavel::heapwatch::moduleAllocations(), 0u);
 
+  char name[kavel::platform::kListingNameSize];
+  std::vector<kavel::platform::Listing*> listings;
+  for (int i = 0; i < 3; ++i) listings.push_back(kavel::platform::listFirst("*.dat", name));
   kavel::heapwatch::start();
-  kavel::platform::TextFile* file = kavel::platform::textOpen("r.dat");
+  listings.push_back(kavel::platform::listFirst("*.dat", name));
   kavel::heapwatch::stop();
-  ASSERT_NE(file, nullptr);
+  for (kavel::platform::Listing* listing : listings) {
+    ASSERT_NE(listing, nullptr);
+    kavel::platform::listClose(listing);
+  }
   EXPECT_GT(kavel::heapwatch::moduleAllocations(), 0u);
-  EXPECT_NE(kavel::heapwatch::firstModuleAllocations().find("fdopen"), std::string::npos)
-      << kavel::heapwatch::firstModuleAllocations();
-  kavel::platform::textClose(file);
+  // The first was asked for by the C library (opendir), called by the platform.
+  const std::string& first = kavel::heapwatch::firstModuleAllocations();
+  const std::size_t platformFrame = first.find("libkavelplatform");
+  EXPECT_LT(first.find("libc.so"), platformFrame) << first;
 }
 
 class TickHeap : public ::testing::TestWithParam<std::string> {};

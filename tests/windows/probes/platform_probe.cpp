@@ -4,6 +4,8 @@
 //
 //   platform_probe profile            the cockpit state file's cases, in fresh folders below the current one
 //   platform_probe listing PATTERN    the names a listing of PATTERN returns, in order
+//   platform_probe scan               route-file texts as the tug scans them: counts and the bits of
+//                                     every number assigned
 //
 // Lines beginning with "info" show what the module does not rely on (the bytes of a rewritten file);
 // every other line must be the same on both platforms.
@@ -247,6 +249,74 @@ int listing(const char* pattern) {
   return 0;
 }
 
+// Route-file texts: the anchor scan, then rows until one assigns nothing, as the tug reads them.
+struct ScanCase {
+  const char* text;
+  std::size_t size;  // 0: up to the terminating zero
+};
+
+const ScanCase kScanCases[] = {
+    {"1 2 0x10", 0}, {"1 2 010", 0}, {"1 2 08 5", 0}, {"1 2 0x 5", 0}, {"1 2 0xg", 0}, {"1 2 -0x10", 0},
+    {"1 2 +010", 0}, {"1 2 0X1F", 0}, {"1 2 4294967312", 0}, {"1 2 99999999999999999999", 0},
+    {"1 2 2147483648", 0}, {"1 2 -2147483649", 0}, {"1 2 0xffffffff", 0}, {"1 2 0x100000010", 0},
+    {"1 2 012345670123456701234567", 0}, {"1 2 18446744073709551632", 0}, {"1 2 -", 0}, {"1 2 +", 0},
+    {"1 2 x", 0}, {"0x1p3 2 3", 0}, {"inf 2 3", 0}, {"nan 2 3", 0}, {"INF 2 3", 0}, {"-inf 2 3", 0},
+    {"infinity 2 3", 0}, {"+1.5 2 3", 0}, {"1e 2 3", 0}, {"1e+ 2 3", 0}, {"1.e5 2 3", 0}, {".5 2 3", 0},
+    {". 2 3", 0}, {"-. 2 3", 0}, {"+ 2 3", 0}, {"1.5abc 2 3", 0}, {"abc", 0}, {"1e400 2 3", 0},
+    {"1e-400 2 3", 0}, {"3.40282357e38 1 2", 0}, {"1.5\r\n2.5\r\n3\r\n", 0}, {"1 \x1a 2 3", 0},
+    {"12\x1a" "3 4 5", 0}, {"1\0 2 3", 6}, {"\xff\xfe" "1 2 3", 0}, {"1,5 2 3", 0}, {"0.1 0.2 0.3", 0},
+    {"55.75123456789 37.123456789012 4", 0}, {"1e-46 1e-45 2", 0},
+    {"1.00000005960464477539062500000000000001 1 1", 0}, {"1.000000059604644775390625 1.0000001788139343 1", 0},
+    {"123456789012345678901234567890 1 1", 0}, {"1 2 3 4 5 6 7 8 9 10 11 12 13", 0},
+    {"1 2 3 4 5 6 7 8 0x1p3 9 10 11", 0}, {"1 2 3 1e5x 6", 0}, {"1 2 3 1E5 1e-5 5e 7 8", 0},
+    {"1 2 3 1d5 1D2 1q5", 0}, {"1 2 3 -0 -0.0 +0", 0}, {"1 2 3 ++1", 0}, {"1 2 3 +-1", 0},
+    {"1 2 3 5 5 . 5", 0}, {"1 2 3\t\v\f4 5", 0}, {"1 2 3 00000000000000000000000000000001.5 2", 0},
+    {"1 2 3 .e5 2", 0}, {"1 2 3 e5 2", 0}, {"", 0}, {" ", 0}, {"\n\n", 0}, {"1", 0}, {"1 2", 0},
+    {"1 2 3 1e999999999999999999 2 0e9999999999 1e-99999999999999", 0},
+    {"1 2 3 0.00000000000000000000000000000000000000000000000000000000000000000000000000001e77 2", 0},
+    {"55.7512N 37.6218E 50 55.75 37.62 0 0 0 0", 0},
+};
+
+constexpr char kScanFile[] = "route.dat";
+constexpr int kMostRows = 20;
+
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+int scanCases() {
+  int index = 0;
+  for (const ScanCase& c : kScanCases) {
+    if (std::FILE* file = std::fopen(kScanFile, "wb")) {
+      std::fwrite(c.text, 1, c.size != 0 ? c.size : std::strlen(c.text), file);
+      std::fclose(file);
+    }
+    platform::TextFile* file = platform::textOpen(kScanFile);
+    if (file == nullptr) {
+      std::printf("case %d: cannot open\n", index++);
+      continue;
+    }
+    float latitude = -7.0f;
+    float longitude = -7.0f;
+    int length = -7;
+    const int anchor = platform::textScanAnchor(file, &latitude, &longitude, &length);
+    std::printf("case %d: anchor %d %08x %08x %d", index++, anchor, static_cast<unsigned>(bitsOf(latitude)),
+                static_cast<unsigned>(bitsOf(longitude)), length);
+    for (int rows = 0; rows < kMostRows; ++rows) {
+      float row[6] = {-7.0f, -7.0f, -7.0f, -7.0f, -7.0f, -7.0f};
+      const int count = platform::textScanRow(file, row);
+      std::printf(" | row %d", count);
+      for (float value : row) std::printf(" %08x", static_cast<unsigned>(bitsOf(value)));
+      if (count <= 0) break;
+    }
+    std::printf("\n");
+    platform::textClose(file);
+  }
+  return 0;
+}
+
 }  // namespace
 
 #if defined(_WIN32)
@@ -264,6 +334,7 @@ bool makeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "profile") == 0) return profileCases();
   if (argc == 3 && std::strcmp(argv[1], "listing") == 0) return listing(argv[2]);
-  std::fprintf(stderr, "usage: platform_probe profile | platform_probe listing PATTERN\n");
+  if (argc == 2 && std::strcmp(argv[1], "scan") == 0) return scanCases();
+  std::fprintf(stderr, "usage: platform_probe profile | platform_probe listing PATTERN | platform_probe scan\n");
   return 2;
 }

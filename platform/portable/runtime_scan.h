@@ -1,0 +1,36 @@
+// The route-file scans "%f %f %i" and "%f %f %f %f %f %f" read the way the Windows C runtime's
+// fscanf reads them, so that both builds take the same numbers from the same bytes:
+//   - "%f": an optional sign, digits with an optional point, and an optional exponent written with
+//     e, E, d or D; no hexadecimal floats, no "inf" or "nan". The text is read as a double and
+//     rounded once more to float, as the runtime does.
+//   - "%i": "0x" hexadecimal, a leading "0" octal, else decimal; the value wraps at 32 bits.
+//   - A number left unfinished after its first character (a lone sign or point, an exponent with
+//     no digits) ends the scan: as the first conversion the scan returns EOF; after others it returns
+//     their count, and only the unfinished number's first character is read again next time.
+//   - A 0x1A byte ends the file, as in text mode.
+#ifndef KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
+#define KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
+
+#include <cstddef>
+#include <cstdio>
+
+namespace kavel::portable {
+
+// An open text file as the scans read it: a descriptor and a buffer of its own (no heap memory).
+struct ScanSource {
+  static constexpr std::size_t kBufferSize = 4096;
+  int fd = -1;
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool ended = false;   // the end of the file, or a 0x1A byte
+  int pushedBack = -1;  // a character to be read again first
+  unsigned char buffer[kBufferSize] = {};
+};
+
+// Each returns the count of numbers assigned, or EOF as the runtime gives it.
+int scanAnchor(ScanSource& file, float* latitude, float* longitude, int* length);
+int scanRow(ScanSource& file, float (&row)[6]);
+
+}  // namespace kavel::portable
+
+#endif
