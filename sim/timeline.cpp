@@ -15,20 +15,27 @@ constexpr std::size_t kTextColumn = 14;  // mm:ss, the tick, two blanks
 constexpr std::size_t kLineWidth = 100;
 // Moments of one actor this close together share a line.
 constexpr std::int64_t kSharedLineSeconds = 3;
+// Different actors' effects this close together are one moment.
+constexpr std::int64_t kSameMomentTicks = 2;
 
 std::string padLeft(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
 
-// Long lines continue under the start of their text, broken after a comma.
+// Long lines continue under the start of their text.
 void writeWrapped(std::ostream& out, const std::string& text) {
   const std::string indent(kTextColumn, ' ');
   std::size_t start = 0;
   while (text.size() - start > kLineWidth) {
-    std::size_t cut = text.rfind(", ", start + kLineWidth);
-    if (cut == std::string::npos || cut <= start) cut = start + kLineWidth;
-    else cut += 1;
+    // Between two actors if one ends far enough along, else after any comma, else anywhere.
+    std::size_t cut = text.rfind("; ", start + kLineWidth);
+    if (cut == std::string::npos || cut < start + kLineWidth / 2) cut = text.rfind(", ", start + kLineWidth);
+    if (cut == std::string::npos || cut <= start) {
+      cut = start + kLineWidth;
+    } else {
+      cut += 1;
+    }
     out << text.substr(start, cut - start) << "\n" << indent;
     start = cut;
     while (start < text.size() && text[start] == ' ') ++start;
@@ -195,17 +202,38 @@ void Timeline::write(std::ostream& out) {
   out << setup_.scenario << ": " << setup_.runTicks << " ticks at " << formatNumber(setup_.rate)
       << " per second, " << clockText(setup_.runTicks, setup_.rate) << " of simulated time\n"
       << "mm:ss   tick  who: what (headings: the crew's phase as its recordings show it)\n";
+  // Actors' entries a tick or two apart are one moment and share a line; a folded repeat keeps its own.
+  std::string moment;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  const auto flush = [&] {
+    if (moment.empty()) return;
+    out << clockText(first, setup_.rate) << padLeft(std::to_string(first), kTickColumn) << "  ";
+    writeWrapped(out, moment);
+    moment.clear();
+  };
   for (const Entry& entry : entries()) {
-    const Line& first = *entry.lines.front();
-    if (first.heading) {
-      out << "\n" << clockText(entry.first, setup_.rate) << "  " << first.what << "\n";
+    const Line& line = *entry.lines.front();
+    if (line.heading) {
+      flush();
+      out << "\n" << clockText(entry.first, setup_.rate) << "  " << line.what << "\n";
       continue;
     }
     std::string text = entry.who + ": " + entryText(entry);
     if (entry.last != entry.first) text += " (to " + std::to_string(entry.last) + ")";
-    out << clockText(entry.first, setup_.rate) << padLeft(std::to_string(entry.first), kTickColumn) << "  ";
-    writeWrapped(out, text);
+    const bool single = !line.items.empty();
+    if (single && !moment.empty() && entry.first - last <= kSameMomentTicks) {
+      moment += "; " + text;
+      last = std::max(last, entry.last);
+      continue;
+    }
+    flush();
+    moment = std::move(text);
+    first = entry.first;
+    last = entry.last;
+    if (!single) flush();
   }
+  flush();
 }
 
 }  // namespace kavelsim

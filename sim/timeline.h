@@ -3,7 +3,8 @@
 // tick, every few ticks) is folded into one line with its range and count; a variable written again
 // and again is folded into its first and last value. Moments of one actor that follow each other
 // within a few seconds, with nothing else between them, share a line; of the crew's hands it names the
-// switches and counts the key events.
+// switches and counts the key events. What several actors do within a tick or two is one moment,
+// on one line.
 #ifndef KAVELSIM_TIMELINE_H
 #define KAVELSIM_TIMELINE_H
 
