@@ -19,6 +19,8 @@ constexpr sf_count_t kLongestRecordingSeconds = 600;
 constexpr int kMostChannels = 16;
 constexpr int kHighestRate = 384000;
 constexpr std::int64_t kChunkFrames = 8192;
+// Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
+constexpr double kReportAudioQuality = 0.2;
 
 std::optional<std::vector<float>> readMono(const std::string& path) {
   SF_INFO info{};
@@ -171,13 +173,15 @@ bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<Soun
   return true;
 }
 
-bool encodeMixFlac(std::string& flac, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                    std::string& error) {
-  flac.clear();
-  Memory memory{&flac, 0};
+  ogg.clear();
+  Memory memory{&ogg, 0};
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
-  SF_INFO info = monoInfo(SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  SF_INFO info = monoInfo(SF_FORMAT_OGG | SF_FORMAT_VORBIS);
   SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+  double quality = kReportAudioQuality;
+  if (file != nullptr) sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   if (file == nullptr) {
     error = std::string("cannot encode the audio for the report: ") + sf_strerror(nullptr);
     return false;

@@ -29,11 +29,11 @@ class SoundFiles {
   const std::optional<std::vector<float>>& load(const std::string& path);
 };
 
-// Writes the mix as 16-bit PCM: WAV to a file, or FLAC into `flac` (for the report page). False with
-// `error` when it cannot be written.
+// Writes the mix: as 16-bit PCM WAV to a file, or as Ogg Vorbis into `ogg` (for the report page, where
+// a whole flight must stay small). False with `error` when it cannot be written.
 bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                  std::string& error);
-bool encodeMixFlac(std::string& flac, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                    std::string& error);
 
 // Whether this build can read and write sound files.

@@ -293,7 +293,7 @@ std::string reportPage(const ReportInput& input) {
   }
   json.close(']');
   json.key("picturesNote").str(input.picturesNote);
-  json.key("audio").str(input.flac.empty() ? std::string() : base64(input.flac));
+  json.key("audio").str(input.audio.empty() ? std::string() : base64(input.audio));
   json.key("audioNote").str(input.audioNote);
   json.close('}');
 

@@ -29,7 +29,7 @@ struct ReportInput {
   const RunHistory* history = nullptr;
   std::vector<Play> waves;      // the wave channel's plays (frames at `timing`)
   SoundTiming timing;
-  std::string flac;             // the run's audio, empty when nothing was heard
+  std::string audio;            // the run's audio (Ogg Vorbis), empty when nothing was heard
   std::string audioNote;        // why there is no audio
   std::map<int, std::string> failed;  // the failed expectations' reports by scenario line
   std::vector<PanelPicture> pictures;

@@ -130,8 +130,11 @@ inline constexpr char kReportScript[] = R"html(<script>
     audio = document.createElement("audio");
     audio.controls = true;
     audio.preload = "metadata";
-    audio.src = "data:audio/flac;base64," + data.audio;
+    audio.src = "data:audio/ogg;base64," + data.audio;
     audio.addEventListener("timeupdate", draw);
+    audio.addEventListener("loadedmetadata", function () {
+      document.documentElement.dataset.audioSeconds = String(Math.round(audio.duration));
+    });
     var label = document.createElement("p");
     label.textContent = "The run's sounds at the scenario clock (a red line follows them on the lanes):";
     document.getElementById("audio").appendChild(label);

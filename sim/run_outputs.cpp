@@ -182,7 +182,7 @@ bool RunOutputs::finish(const std::map<int, std::string>& failed, std::ostream& 
   bool anyFound = false;
   for (const Play& play : mix.plays) anyFound = anyFound || (!play.dropped && play.end > play.start);
   if (anyFound) {
-    if (!encodeMixFlac(input.flac, mix, history_->sounds, files, error)) {
+    if (!encodeMixOgg(input.audio, mix, history_->sounds, files, error)) {
       err << "kavelsim: " << error << "\n";
       return false;
     }

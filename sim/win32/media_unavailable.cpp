@@ -18,8 +18,8 @@ bool writeMixWav(const std::string& path, const Mix&, const std::vector<SoundReq
   return false;
 }
 
-bool encodeMixFlac(std::string& flac, const Mix&, const std::vector<SoundRequest>&, SoundFiles&, std::string&) {
-  flac.clear();
+bool encodeMixOgg(std::string& ogg, const Mix&, const std::vector<SoundRequest>&, SoundFiles&, std::string&) {
+  ogg.clear();
   return true;
 }
 

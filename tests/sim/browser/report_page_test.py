@@ -9,10 +9,10 @@ Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the pa
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
 lane, each with marks, that every --filled lane has items, that every expectation of the scenario is
 listed, and that every --text stands in the page as text. With --voices the simulator folder first
-gets a stand-in recording (a tone) for each recording the module plays, so the page has audio. The
-screenshot stays in DIR/report.png. With --zoom the page is opened again on that tick range, which
-its chart must show, with --zoomed-text among its labels. With --audio the run's audio file is measured with sox too: it
-lasts as long as the run at the scenario's rate, it sounds right after every sound the trace shows
+gets a stand-in recording (a tone) for each recording the module plays, so the page has audio, which
+the browser must read as long as the run. The screenshot stays in DIR/report.png. With --zoom the
+page is opened again on that tick range, which its chart must show, with --zoomed-text among its
+labels. With --audio the run's audio file is measured with sox too: it lasts as long as the run at the scenario's rate, it sounds right after every sound the trace shows
 and it is silent wherever nothing played: a command sound and a wave play their half second, a
 looping wave until the next wave request, which a request with flag 16 is not while a wave plays.
 """
@@ -105,8 +105,8 @@ def peak(audio, start, end):
     raise RuntimeError("sox gave no amplitude: " + result.stderr)
 
 
-def check_audio(scenario, audio, trace):
-    """The audio file against the sounds of the trace, with the two channels' rules worked out here."""
+def run_length(scenario):
+    """The scenario's rate and run length in ticks."""
     rate, ticks = 18.0, None
     with open(scenario, encoding="utf-8") as lines:
         for line in lines:
@@ -115,6 +115,12 @@ def check_audio(scenario, audio, trace):
                 rate = float(words[1])
             if words[:1] == ["run"]:
                 ticks = int(words[1])
+    return rate, ticks
+
+
+def check_audio(scenario, audio, trace):
+    """The audio file against the sounds of the trace, with the two channels' rules worked out here."""
+    rate, ticks = run_length(scenario)
     end = ticks / rate
     heard = []  # (start, end) of what sounds
     wave = None  # the wave channel's sound: its index in heard
@@ -234,8 +240,13 @@ def main():
     for wanted in expectations + args.text:
         if wanted not in text:
             failures.append(f"the page does not show {wanted!r}")
-    if args.voices and "<audio" not in dump.stdout:
-        failures.append("the page has no audio element")
+    if args.voices:
+        rate, ticks = run_length(args.scenario)
+        if "<audio" not in dump.stdout:
+            failures.append("the page has no audio element")
+        elif page.root.get("data-audio-seconds") != str(round(ticks / rate)):
+            failures.append(f"the browser reads the page's audio as {page.root.get('data-audio-seconds')} s long, "
+                            f"the run is {ticks / rate:.1f} s")
 
     if args.zoom:
         with tempfile.TemporaryDirectory() as profile:
