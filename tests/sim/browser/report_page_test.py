@@ -13,8 +13,9 @@ gets a stand-in recording (a tone) for each recording the module plays, so the p
 the browser must read as long as the run. The screenshot stays in DIR/report.png. With --zoom the
 page is opened again on that tick range, which its chart must show, with --zoomed-text among its
 labels. With --audio the run's audio file is measured with sox too: it lasts as long as the run at
-the scenario's rate, it sounds right after every sound the trace shows and it is silent wherever nothing played: a command sound and a wave play their half second, a
-looping wave until the next wave request, which a request with flag 16 is not while a wave plays.
+the scenario's rate, it sounds right after every sound the trace shows and it is silent wherever
+nothing played: a command sound and a wave play their half second, a looping wave until the next
+wave request, which a request with flag 16 is not while a wave plays.
 """
 
 import argparse
