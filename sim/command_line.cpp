@@ -1,5 +1,7 @@
 #include "sim/command_line.h"
 
+#include <cmath>
+
 #include "sim/numbers.h"
 
 namespace kavelsim {
@@ -27,6 +29,16 @@ std::string optionValue(Arguments& arguments, const std::string& name, const std
   return arguments.take();
 }
 
+// A latitude or longitude in degrees after --near.
+double degrees(Arguments& arguments, const char* what) {
+  if (arguments.atEnd()) throw Failure{std::string("--near needs a latitude and a longitude in degrees")};
+  const std::string text = arguments.take();
+  const std::optional<double> value = parseNumber(text);
+  if (!value || !std::isfinite(*value) || std::abs(*value) > 360.0)
+    throw Failure{std::string("--near: bad ") + what + " '" + text + "' (degrees, from -360 to 360)"};
+  return *value;
+}
+
 void setOnce(std::optional<std::string>& slot, const std::string& name, std::string value) {
   if (slot) throw Failure{"option " + name + " given twice"};
   slot = std::move(value);
@@ -45,6 +57,10 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Gauges;
   } else if (command == "recordings") {
     options.command = Options::Command::Recordings;
+  } else if (command == "interface") {
+    options.command = Options::Command::Interface;
+  } else if (command == "route") {
+    options.command = Options::Command::Route;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
     return options;
@@ -59,6 +75,10 @@ Options parse(const std::vector<std::string>& list) {
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
+      if (options.command == Options::Command::Route && options.routeFile.empty()) {
+        options.routeFile = argument;
+        continue;
+      }
       if (options.command == Options::Command::Render) {
         positional.push_back(argument);
         continue;
@@ -74,7 +94,25 @@ Options parse(const std::vector<std::string>& list) {
         equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
     const bool forRun = options.command == Options::Command::Run;
     const bool forRender = options.command == Options::Command::Render;
-    if (name == "--module" && options.command != Options::Command::Recordings) {
+    const bool forInterface = options.command == Options::Command::Interface;
+    const bool forRoute = options.command == Options::Command::Route;
+    if (forRoute && name == "--near" && !inlineValue) {
+      if (options.nearLatitude) throw Failure{"option --near given twice"};
+      options.nearLatitude = degrees(arguments, "latitude");
+      options.nearLongitude = degrees(arguments, "longitude");
+    } else if (forRoute && name == "--svg") {
+      setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
+    } else if (forInterface && (name == "--state-file" || name == "--recordings")) {
+      if (options.interfacePart != Options::InterfacePart::Reference)
+        throw Failure{"interface takes one of --state-file and --recordings"};
+      if (name == "--state-file") {
+        if (inlineValue) throw Failure{"option --state-file takes no value"};
+        options.interfacePart = Options::InterfacePart::StateFile;
+      } else {
+        options.interfacePart = Options::InterfacePart::Recordings;
+        options.recordingFolder = optionValue(arguments, name, inlineValue);
+      }
+    } else if (!forInterface && !forRoute && options.command != Options::Command::Recordings && name == "--module") {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if ((forRun || forRender) && name == "--sim-root") {
       setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
@@ -107,6 +145,7 @@ Options parse(const std::vector<std::string>& list) {
       throw Failure{"unknown option '" + argument + "' for " + command};
     }
   }
+  if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
@@ -141,10 +180,12 @@ const char* usageText() {
          "                            [--audio FILE.wav]\n"
          "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
+         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
+         "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
-         "      not write)\n";
+         "      not write); route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
 }
 
 }  // namespace kavelsim

@@ -4,6 +4,8 @@
 //   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
+//   kavelsim interface [--state-file | --recordings sound|crew|stewardess]
+//   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
@@ -22,8 +24,17 @@ namespace kavelsim {
 enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3, kExitOwnFailure = 4 };
 
 struct Options {
-  enum class Command { Run, Render, Gauges, Recordings, Help };
+  enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help };
   Command command = Command::Help;
+  // interface: the reference, Kavel.ini's defaults, or one folder's list of recordings.
+  enum class InterfacePart { Reference, StateFile, Recordings };
+  InterfacePart interfacePart = InterfacePart::Reference;
+  std::string recordingFolder;
+  // route: the file, the aircraft position in degrees, the drawing.
+  std::string routeFile;
+  std::optional<double> nearLatitude;
+  std::optional<double> nearLongitude;
+  std::optional<std::string> svg;
   std::string scenario;
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;

@@ -16,6 +16,9 @@
 #include "sim/numbers.h"
 #include "sim/recordings.h"
 #include "sim/run_outputs.h"
+#include "sim/panel_interface.h"
+#include "sim/route_check.h"
+#include "sim/scenario_checks.h"
 #include "sim/scenario_parser.h"
 #include "sim/sim_root.h"
 #include "sim/simulation.h"
@@ -41,6 +44,12 @@ struct Module {
   ModuleTable table;
 };
 
+std::ostream& quiet() {
+  static std::ostringstream discarded;
+  discarded.str({});
+  return discarded;
+}
+
 std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   const std::string path = modulePath(options);
   std::string error;
@@ -59,22 +68,17 @@ std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   return module;
 }
 
-// Gauge names of the panel, clicks and expectations, against the module's table.
-std::string checkGaugeNames(const Scenario& scenario, const ModuleTable& table) {
-  for (const GaugeReference& reference : scenario.gaugeReferences) {
-    const std::string where = scenario.path + ":" + std::to_string(reference.line) + ": ";
-    if (table.gauge(reference.name) == nullptr) {
-      std::string names;
-      for (const GaugeEntry& entry : table.gauges) names += (names.empty() ? "" : ", ") + entry.name;
-      return where + "unknown gauge '" + reference.name + "' (the module has " + names + ")";
-    }
-    if (reference.mustBePlaced && !scenario.panel.empty()) {
-      bool placed = false;
-      for (const std::string& name : scenario.panel) placed = placed || name == reference.name;
-      if (!placed) return where + "gauge '" + reference.name + "' is not on the panel";
-    }
-  }
-  return {};
+// The errors of a scenario, in line order and at most kMostScenarioErrors of them, then its warnings.
+void printProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
+  std::stable_sort(reading.errors.begin(), reading.errors.end(),
+                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
+  std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
+                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
+  const std::size_t shownErrors = std::min(reading.errors.size(), kMostScenarioErrors);
+  for (std::size_t i = 0; i < shownErrors; ++i) err << describeError(path, reading.errors[i]) << "\n";
+  if (reading.moreErrors || reading.errors.size() > kMostScenarioErrors)
+    err << path << ": more mistakes follow; these are the first " << kMostScenarioErrors << "\n";
+  for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
 }
 
 // The failed expectations by scenario line, each with its report (the lines after its
@@ -120,12 +124,14 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     err << "kavelsim: cannot read the scenario " << options.scenario << "\n";
     return kExitBadInput;
   }
-  auto parsed = parseScenario(*text, options.scenario);
-  if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
-    err << failure->message << "\n";
-    return kExitBadInput;
-  }
-  Scenario& scenario = std::get<Scenario>(parsed);
+  ScenarioReading reading = readScenario(*text, options.scenario);
+  // A scenario with mistakes is reported whole: with the module's table at hand, its gauge names too.
+  std::optional<Module> module = loadModule(options, reading.errors.empty() ? err : quiet());
+  if (!module && reading.errors.empty()) return kExitNoModule;
+  if (module) checkAgainstModule(reading.scenario, module->table, reading.errors, reading.warnings);
+  printProblems(options.scenario, reading, err);
+  if (!reading.errors.empty()) return kExitBadInput;
+  Scenario& scenario = reading.scenario;
   if (options.command == Options::Command::Render) {
     // The picture at the end of tick `at`: the run stops after it, and nothing is expected of it.
     if (options.at >= scenario.runTicks) {
@@ -133,23 +139,14 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
           << "\n";
       return kExitBadInput;
     }
+    if (module->table.gauge(options.gauge) == nullptr ||
+        (!scenario.panel.empty() &&
+         std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end())) {
+      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
+      return kExitBadInput;
+    }
     scenario.runTicks = options.at + 1;
     scenario.expectations.clear();
-  }
-
-
-  std::optional<Module> module = loadModule(options, err);
-  if (!module) return kExitNoModule;
-  if (const std::string problem = checkGaugeNames(scenario, module->table); !problem.empty()) {
-    err << problem << "\n";
-    return kExitBadInput;
-  }
-  if (options.command == Options::Command::Render &&
-      (module->table.gauge(options.gauge) == nullptr ||
-       (!scenario.panel.empty() &&
-        std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end()))) {
-    err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
-    return kExitBadInput;
   }
 
   // Paths of the command line are taken against the folder kavelsim was started in.
@@ -262,6 +259,44 @@ int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err) 
   if (!module) return kExitNoModule;
   printGaugeTable(out, module->table);
   return kExitPassed;
+}
+
+int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  std::optional<kavel::tug::Position> near;
+  if (options.nearLatitude)
+    near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
+  const RouteCheck check = checkRoute(options.routeFile, near);
+  if (!check.opened) {
+    err << "kavelsim: cannot read the route file " << options.routeFile << "\n";
+    return kExitBadInput;
+  }
+  printRouteCheck(out, options.routeFile, check);
+  if (options.svg) {
+    std::ofstream svg(*options.svg, std::ios::binary | std::ios::trunc);
+    drawRouteSvg(svg, check);
+    svg.flush();
+    if (!svg) {
+      err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
+      return kExitOwnFailure;
+    }
+  }
+  out.flush();
+  return check.usable ? kExitPassed : kExitFailed;
+}
+
+int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  switch (options.interfacePart) {
+    case Options::InterfacePart::Reference: printPanelInterface(out); break;
+    case Options::InterfacePart::StateFile: printDefaultStateFile(out); break;
+    case Options::InterfacePart::Recordings:
+      if (!printRecordingList(out, options.recordingFolder)) {
+        err << "kavelsim: no recording folder '" << options.recordingFolder << "' (the folders are sound, crew and stewardess)\n";
+        return kExitBadInput;
+      }
+      break;
+  }
+  out.flush();
+  return out ? kExitPassed : kExitOwnFailure;
 }
 
 }  // namespace kavelsim

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
       case kavelsim::Options::Command::Render: return kavelsim::runCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Recordings: return kavelsim::recordingsCommand(std::cout);
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Interface: return kavelsim::interfaceCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Route: return kavelsim::routeCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Help: std::cout << kavelsim::usageText(); return kavelsim::kExitPassed;
     }
   } catch (const std::bad_alloc&) {

@@ -82,6 +82,17 @@ std::optional<double> parseNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool hasNumberShape(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (hasHexPrefix(text)) {
+    if (text.size() == 2) return false;
+    for (const char c : text.substr(2))
+      if (hexValue(c) < 0) return false;
+    return true;
+  }
+  return isDecimalGrammar(text);
+}
+
 std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t minimum, std::int64_t maximum) {
   bool negative = false;
   std::string_view body = text;

@@ -15,6 +15,8 @@ namespace kavelsim {
 // A scenario number: decimal with optional sign, fraction and exponent ("-2.7", "1e300"), 0x
 // hexadecimal (optionally signed), or nan, inf, -inf. Nothing else; out-of-range decimals fail.
 std::optional<double> parseNumber(std::string_view text);
+// Written like a number, whether or not its value fits: tells "1e999" (too large) from "one".
+bool hasNumberShape(std::string_view text);
 
 // A whole number: decimal digits or 0x hexadecimal, with an optional sign, within [minimum, maximum].
 std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t minimum, std::int64_t maximum);

@@ -1,5 +1,5 @@
-// Reads a scenario file. Every mistake stops the parse with `file:line: what is wrong`, before
-// anything runs.
+// Reads a scenario file. Every mistake is reported with its line (up to kMostScenarioErrors of them)
+// before anything runs; a line with a mistake is skipped and the next one read.
 //
 // Set-up, before the first @ line:
 //   clock 2006-06-06T12:40Z | clock 2006-06-06T12:40:30Z | clock now     rate N
@@ -19,22 +19,42 @@
 //   expect file "PATH" contains "TEXT" | line "TEXT" | missing
 //   expect order [at T | in A..B], then effect lines as above (value and flags only), then `end`
 // Paths stay inside the simulator folder: absolute paths, drives and ".." are mistakes.
+//
+// Warnings do not stop the run: here, a clock that runs past what the saved hour stamp can hold; with
+// the module (scenario_checks.h), names and token ids no gauge uses and clicks off a gauge's face.
 #ifndef KAVELSIM_SCENARIO_PARSER_H
 #define KAVELSIM_SCENARIO_PARSER_H
 
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "sim/scenario.h"
+#include "sim/scenario_words.h"
 
 namespace kavelsim {
 
-struct ParseFailure {
-  std::string message;  // "file:line: what is wrong"
+inline constexpr std::size_t kMostScenarioErrors = 20;
+
+struct ScenarioReading {
+  Scenario scenario;                     // as far as it could be read
+  std::vector<ScenarioError> errors;     // in line order, at most kMostScenarioErrors
+  bool moreErrors = false;               // the file has more than kMostScenarioErrors
+  std::vector<ScenarioError> warnings;   // in line order
 };
 
 // `path` is used for messages only.
+ScenarioReading readScenario(std::string_view text, const std::string& path);
+
+// "file:line: what is wrong", or "file:line: warning: what"; the file as given.
+std::string describeError(const std::string& path, const ScenarioError& error);
+std::string describeWarning(const std::string& path, const ScenarioError& warning);
+
+struct ParseFailure {
+  std::string message;  // every error, one "file:line: what is wrong" a line, in line order
+};
+
 std::variant<Scenario, ParseFailure> parseScenario(std::string_view text, const std::string& path);
 
 }  // namespace kavelsim

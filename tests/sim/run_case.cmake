@@ -8,6 +8,7 @@
 #   # case: stdout TEXT              standard output contains TEXT ("\t" stands for a tab)
 #   # case: no-stdout TEXT           standard output does not contain TEXT
 #   # case: stderr TEXT              standard error contains TEXT
+#   # case: no-stderr TEXT           standard error does not contain TEXT
 #   # case: work-file NAME TEXT      the file NAME of the work folder contains TEXT
 #   # case: no-work-file NAME        the work folder holds no NAME
 #   # case: temp-roots N             the run left N temporary simulator folders (the work folder is
@@ -60,7 +61,7 @@ if(SCENARIO)
     elseif(what STREQUAL "args")
       separate_arguments(more UNIX_COMMAND "${value}")
       list(APPEND extra_args ${more})
-    elseif(what MATCHES "^(stdout|no-stdout|stderr|work-file|no-work-file|temp-roots)$")
+    elseif(what MATCHES "^(stdout|no-stdout|stderr|no-stderr|work-file|no-work-file|temp-roots)$")
       list(APPEND checks "${what}|${value}")
     else()
       message(FATAL_ERROR "unknown directive '${what}' in ${SCENARIO}")
@@ -115,10 +116,12 @@ foreach(check IN LISTS checks)
     elseif(what STREQUAL "no-stdout" AND NOT at EQUAL -1)
       fail("standard output holds '${value}'")
     endif()
-  elseif(what STREQUAL "stderr")
+  elseif(what STREQUAL "stderr" OR what STREQUAL "no-stderr")
     string(FIND "${err}" "${value}" at)
-    if(at EQUAL -1)
+    if(what STREQUAL "stderr" AND at EQUAL -1)
       fail("standard error lacks '${value}'")
+    elseif(what STREQUAL "no-stderr" AND NOT at EQUAL -1)
+      fail("standard error holds '${value}'")
     endif()
   elseif(what STREQUAL "work-file")
     string(FIND "${value}" " " space)

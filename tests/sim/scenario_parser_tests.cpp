@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/scenario_checks.h"
 #include "sim/scenario_parser.h"
 
 namespace kavelsim {
@@ -182,8 +183,11 @@ TEST(ScenarioParser, EveryMistakeNamesItsLine) {
       {"ipc byte 0x10 = 1\nrun 1\n", "t.scn:1: the IPC data module is off (add 'ipc on')"},
       {"clock 2006-06-06\nrun 1\n", "t.scn:1: bad clock '2006-06-06'"},
       {"clock now\nclock now\nrun 1\n", "t.scn:2: a second clock line (the first is line 1)"},
-      {"rate 0\nrun 1\n", "t.scn:1: rate must be a positive number"},
-      {"rate inf\nrun 1\n", "t.scn:1: rate must be a positive number"},
+      {"rate 0\nrun 1\n", "t.scn:1: rate 0 is out of range (a rate is 0.001 to 1e+06 ticks per second)"},
+      {"rate inf\nrun 1\n", "t.scn:1: rate inf is out of range"},
+      {"rate 1e-300\nrun 1\n", "t.scn:1: rate 1e-300 is out of range (a rate is 0.001 to 1e+06"},
+      {"@0 token 773 = 1e999\nrun 1\n", "t.scn:1: number '1e999' is out of range (a number is 0 or lies between 5e-324 and 1.7976931348623157e+308"},
+      {"@0 var \"x\" = -1e-999\nrun 1\n", "t.scn:1: number '-1e-999' is out of range"},
       {"panel\nrun 1\n", "t.scn:1: panel needs at least one gauge"},
       {"file \"../outside.ini\"\nrun 1\n", "t.scn:1: path '../outside.ini' leaves the simulator folder"},
       {"file \"a\\..\\..\\b\"\nrun 1\n", "t.scn:1: path 'a\\..\\..\\b' leaves the simulator folder"},
@@ -206,6 +210,113 @@ TEST(ScenarioParser, EveryMistakeNamesItsLine) {
     const std::string message = failure(c.text);
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << "scenario:\n" << c.text << "\ngave: " << message;
   }
+}
+
+// One run names every mistake of the file, each on its own line, in line order; a bad line that opens
+// a heredoc or an order block still takes the block's lines, so they draw no mistakes of their own.
+TEST(ScenarioParser, ReportsEveryMistakeOfTheFile) {
+  const ScenarioReading reading = readScenario(
+      "clock 2006-13-01T00:00Z\n"
+      "file \"../x.ini\" <<END\n"
+      "[Panel]\n"
+      "END\n"
+      "@0 tokn 773 = 1\n"
+      "@5 var \"bi kkp\" = 1\n"
+      "run 100 ticks\n"
+      "expect order at 200\n"
+      "  key 1 value x\n"
+      "  key 2\n"
+      "end\n"
+      "expect key 66137 onse\n",
+      "t.scn");
+  std::vector<std::string> messages;
+  for (const ScenarioError& error : reading.errors) messages.push_back(describeError("t.scn", error));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "t.scn:1: bad clock '2006-13-01T00:00Z' (write it as 2006-06-06T12:40Z or "
+                          "2006-06-06T12:40:30Z, a year from 1601 to 9999)",
+                          "t.scn:2: path '../x.ini' leaves the simulator folder ('..')",
+                          "t.scn:5: unknown action 'tokn' (the actions are token, var, ramp, click, window or ipc) "
+                          "(did you mean 'token'?)",
+                          "t.scn:7: unexpected 'ticks' after the tick count: the line ends there",
+                          "t.scn:8: tick 200 is after the end of the run (tick 100)",
+                          "t.scn:9: bad number 'x' (key value is a whole number)",
+                          "t.scn:12: unexpected 'onse' in expect key: expected value V, at T, in A..B, once, never or "
+                          "count N (did you mean 'once'?)",
+                      }));
+  EXPECT_FALSE(reading.moreErrors);
+
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "@0 fly\n";
+  const ScenarioReading crowded = readScenario(many + "run 1\n", "t.scn");
+  EXPECT_EQ(crowded.errors.size(), kMostScenarioErrors);
+  EXPECT_EQ(crowded.errors.back().line, 20);
+  EXPECT_TRUE(crowded.moreErrors);
+}
+
+TEST(ScenarioParser, MistakesSayWhatWasExpected) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"fiel \"a\"\nrun 1\n", "t.scn:1: unknown keyword 'fiel' (a line starts with @T or @A..B, clock, rate, panel, "
+                                 "without, ipc, file, folder, run or expect) (did you mean 'file'?)"},
+      {"run 10\nexpect kye 1\n", "t.scn:2: unknown expectation 'kye' (expect command, wave, box, key, pause, window, set, "
+                                  "ipc, image, click, var, file or order) (did you mean 'key'?)"},
+      {"run 10\nexpect file \"a\" missing now\n", "t.scn:2: unexpected 'now' after 'missing': the line ends there"},
+      {"run 10\nexpect var \"x\" = 1 at 2 3\n", "t.scn:2: unexpected '3' in expect var: expected at T or in A..B"},
+      {"without \"bi kpp\"\nrun 1\n", "t.scn:1: \"bi kpp\" is not a name the panel's other gauges create (did you mean \"bi kkp\"?)"},
+      {"ipc on\nipc bite 0x10 = 1\nrun 1\n", "t.scn:2: expected byte, word or double after ipc, found 'bite' (did you mean 'byte'?)"},
+      {"ipc on\nipc byte 0x10 = 300\nrun 1\n", "t.scn:2: ipc byte value 300 does not fit (a whole number from -128 to 255)"},
+      {"@0 click\nrun 1\n", "t.scn:1: missing a gauge name after an action"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.text;
+}
+
+// Whatever the scenario holds, a message stays one readable line.
+TEST(ScenarioParser, MessagesShowTextEscapedAndShortened) {
+  EXPECT_EQ(failure("@0 var \"a\tb\x01\" = x\nrun 1\n"), "t.scn:1: bad number 'x' (a number is written 150, -2.7, 1e5, "
+                                                                "0x7B80, nan, inf or -inf)");
+  EXPECT_EQ(failure("@0 fl\x01y\nrun 1\n"), "t.scn:1: unknown action 'fl\\x01y' (the actions are token, var, ramp, click, "
+                                             "window or ipc)");
+  EXPECT_EQ(failure("@0 \xC3\xA9t\xFF\xC3\nrun 1\n"), "t.scn:1: unknown action '\xC3\xA9t\\xFF\\xC3' (the actions are "
+                                                         "token, var, ramp, click, window or ipc)");
+  const std::string longPath = "gauges/" + std::string(80, 'x') + "/../cr_ready.wav";
+  EXPECT_EQ(failure("file \"" + longPath + "\"\nrun 1\n"),
+            "t.scn:1: path 'gauges/xxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxx/../cr_ready.wav' leaves the simulator folder ('..')");
+  EXPECT_EQ(shown("a\r\n"), "a\\r\\n");
+  EXPECT_EQ(shown("\xED\xA0\x80"), "\\xED\\xA0\\x80");  // a surrogate is not UTF-8
+}
+
+// Warnings leave the scenario runnable: names and tokens no gauge uses, and a clock the stamp outruns.
+TEST(ScenarioParser, WarnsAboutWhatTheModuleWouldNeverSee) {
+  ScenarioReading reading = readScenario(
+      "clock 2147-12-31T23:00Z\n"
+      "rate 0.001\n"
+      "@0 var \"bi kpp\" = 1\n"
+      "@1 var \"bi kpp\" = 0\n"
+      "@2 token 733 = 1\n"
+      "@3 ramp var \"seat belts\" 0 -> 1\n"
+      "@4 var \"my own switch\" = 1\n"
+      "@5 token 773 = 1\n"
+      "run 10\n"
+      "expect set \"Maintenance Mna\" = 100\n",
+      "t.scn");
+  ASSERT_TRUE(reading.errors.empty()) << reading.errors[0].message;
+  warnAboutNames(reading.scenario, reading.warnings);
+  std::vector<std::string> messages;
+  for (const ScenarioError& warning : reading.warnings) messages.push_back(describeWarning("t.scn", warning));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "t.scn:1: warning: the clock reaches the year 2148 by the end of the run; the saved hour "
+                          "stamp holds hours up to 2147-12-31T23:00Z, so the module saves \"System\"/\"Time\" as 2147483647",
+                          "t.scn:3: warning: no gauge of the module reads or writes \"bi kpp\" (did you mean \"bi kkp\"?)",
+                          "t.scn:5: warning: no gauge of the module reads token 733 (did you mean 773?)",
+                          "t.scn:6: warning: no gauge of the module reads or writes \"seat belts\" (did you mean \"Seat "
+                          "belts\" or \"Seat Belts\"?)",
+                          "t.scn:7: warning: no gauge of the module reads or writes \"my own switch\"",
+                          "t.scn:10: warning: no gauge of the module reads or writes \"Maintenance Mna\" (did you mean "
+                          "\"Maintenance Man\"?)",
+                      }));
+  EXPECT_TRUE(readScenario("clock 2147-12-31T23:59Z\nrun 18\n", "t.scn").warnings.empty());
 }
 
 // No input, however mangled, makes the parser crash or hang: every result is a scenario or a message.

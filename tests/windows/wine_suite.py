@@ -32,6 +32,7 @@ PREFIX_FOLDER = "wineprefix"
 PREFIX_READY = ".kavel-prefix-ready"
 RUN_TIMEOUT = 600  # seconds for one scenario run; a hang is a failure, not a stuck CI
 SERVER_LINGER = 60  # seconds
+WINE_TEMP_FOLDER = "wine-temp"
 DIFF_LINES = 20
 
 
@@ -46,9 +47,17 @@ def require_tools():
     sys.exit(1 if os.environ.get("CI") == "true" else SKIP)
 
 
+def wine_temp(windows_build):
+    """Wine keeps its wineserver's socket folder under TMPDIR: inside the build, it goes with `finish`
+    instead of staying behind in the system's temporary folder."""
+    return os.path.join(windows_build, WINE_TEMP_FOLDER)
+
+
 def wine_env(windows_build):
     env = dict(os.environ)
+    os.makedirs(wine_temp(windows_build), exist_ok=True)
     env.update({
+        "TMPDIR": wine_temp(windows_build),
         "WINEPREFIX": os.path.join(windows_build, PREFIX_FOLDER),
         "WINEARCH": "win32",
         "WINEDEBUG": "-all",
@@ -295,7 +304,9 @@ def finish(args):
     """Stops the suite's wineserver and waits until it has gone."""
     env = wine_env(args.windows_build)
     run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
-    sys.exit(run(["wineserver", "-w"], env=env, timeout=RUN_TIMEOUT).returncode)
+    status = run(["wineserver", "-w"], env=env, timeout=RUN_TIMEOUT).returncode
+    shutil.rmtree(wine_temp(args.windows_build), ignore_errors=True)
+    sys.exit(status)
 
 
 def main():

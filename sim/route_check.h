@@ -1,0 +1,41 @@
+// `kavelsim route FILE.dat`: what the module reads from a route file of the tug, with the module's own
+// reader and rules (the tug's pure route functions, linked into kavelsim): the anchor, the straight
+// length, the rows after the fill rule and, from a position, the anchor distance and the start row;
+// warnings for what the module skips or reads otherwise than the text suggests; and a drawing.
+#ifndef KAVELSIM_ROUTE_CHECK_H
+#define KAVELSIM_ROUTE_CHECK_H
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tug/route.h"
+
+namespace kavelsim {
+
+struct RouteCheck {
+  bool opened = false;
+  bool usable = false;  // the module would take it: an anchor, a straight length and a row
+  kavel::tug::TugRoute route;  // the rows filled
+  int anchorNumbers = 0;       // of the three the first line should give
+  int rowsInFile = 0;          // every row the file holds, beyond ten too
+  int lastRowNumbers = 6;      // numbers of the last row read
+  std::vector<std::string> warnings;
+  std::optional<kavel::tug::Position> near;
+  float anchorDistance = 0.0f;
+  std::int32_t startRow = 0;
+  bool startKept = false;  // no row qualifies: the start row of an earlier choice stays
+};
+
+// `path` is read through the platform layer, as the module reads "Gauges\TUG\" files.
+RouteCheck checkRoute(const std::string& path, const std::optional<kavel::tug::Position>& near);
+
+void printRouteCheck(std::ostream& out, const std::string& path, const RouteCheck& check);
+
+// The rows, the anchor and the 2000 and 20 radii around it, north up.
+void drawRouteSvg(std::ostream& out, const RouteCheck& check);
+
+}  // namespace kavelsim
+
+#endif
