@@ -51,8 +51,12 @@ Options parse(const std::vector<std::string>& list) {
   const std::string command = arguments.take();
   if (command == "run") {
     options.command = Options::Command::Run;
+  } else if (command == "render") {
+    options.command = Options::Command::Render;
   } else if (command == "gauges") {
     options.command = Options::Command::Gauges;
+  } else if (command == "recordings") {
+    options.command = Options::Command::Recordings;
   } else if (command == "interface") {
     options.command = Options::Command::Interface;
   } else if (command == "route") {
@@ -66,11 +70,17 @@ Options parse(const std::vector<std::string>& list) {
   bool formatGiven = false;
   bool allWritesGiven = false;
   std::optional<std::string> scenario;
+  std::vector<std::string> positional;
+  std::optional<std::string> at;
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
       if (options.command == Options::Command::Route && options.routeFile.empty()) {
         options.routeFile = argument;
+        continue;
+      }
+      if (options.command == Options::Command::Render) {
+        positional.push_back(argument);
         continue;
       }
       if (options.command != Options::Command::Run) throw Failure{"unexpected argument '" + argument + "'"};
@@ -83,6 +93,7 @@ Options parse(const std::vector<std::string>& list) {
     const std::optional<std::string> inlineValue =
         equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
     const bool forRun = options.command == Options::Command::Run;
+    const bool forRender = options.command == Options::Command::Render;
     const bool forInterface = options.command == Options::Command::Interface;
     const bool forRoute = options.command == Options::Command::Route;
     if (forRoute && name == "--near" && !inlineValue) {
@@ -101,12 +112,20 @@ Options parse(const std::vector<std::string>& list) {
         options.interfacePart = Options::InterfacePart::Recordings;
         options.recordingFolder = optionValue(arguments, name, inlineValue);
       }
-    } else if (!forInterface && !forRoute && name == "--module") {
+    } else if (!forInterface && !forRoute && options.command != Options::Command::Recordings && name == "--module") {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
+    } else if ((forRun || forRender) && name == "--sim-root") {
+      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
+    } else if (forRender && name == "--at") {
+      setOnce(at, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--timeline") {
+      setOnce(options.timeline, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--report") {
+      setOnce(options.report, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--audio") {
+      setOnce(options.audio, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace") {
       setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--sim-root") {
-      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace-format") {
       if (formatGiven) throw Failure{"option --trace-format given twice"};
       formatGiven = true;
@@ -130,6 +149,17 @@ Options parse(const std::vector<std::string>& list) {
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
+    if (options.timeline && options.trace && *options.timeline == "-" && *options.trace == "-")
+      throw Failure{"the trace and the timeline cannot both go to standard output"};
+  }
+  if (options.command == Options::Command::Render) {
+    if (positional.size() != 3 || !at) throw Failure{"render needs FILE.scn GAUGE --at TICK OUT.png"};
+    options.scenario = positional[0];
+    options.gauge = positional[1];
+    options.picture = positional[2];
+    const std::optional<std::int64_t> tick = parseInteger(*at, 0, kMaxRunTicks - 1);
+    if (!tick) throw Failure{"--at takes a tick from 0 to " + std::to_string(kMaxRunTicks - 1) + ", not '" + *at + "'"};
+    options.at = *tick;
   }
   return options;
 }
@@ -146,13 +176,16 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 
 const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
-         "                            [--module PATH] [--all-writes]\n"
+         "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
+         "                            [--audio FILE.wav]\n"
+         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
+         "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
-         "      4 kavelsim itself failed (out of memory, a trace or report it could not write);\n"
-         "      route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
+         "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
+         "      not write); route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
 }
 
 }  // namespace kavelsim

@@ -1,12 +1,15 @@
 // kavelsim's command line:
 //   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR] [--module PATH]
-//                         [--all-writes]
+//                         [--all-writes] [--timeline FILE|-] [--report FILE.html] [--audio FILE.wav]
+//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]
 //   kavelsim gauges [--module PATH]
+//   kavelsim recordings
 //   kavelsim interface [--state-file | --recordings sound|crew|stewardess]
 //   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,7 +24,7 @@ namespace kavelsim {
 enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3, kExitOwnFailure = 4 };
 
 struct Options {
-  enum class Command { Run, Gauges, Interface, Route, Help };
+  enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help };
   Command command = Command::Help;
   // interface: the reference, Kavel.ini's defaults, or one folder's list of recordings.
   enum class InterfacePart { Reference, StateFile, Recordings };
@@ -38,6 +41,13 @@ struct Options {
   std::optional<std::string> simRoot;
   std::optional<std::string> module;
   bool allWrites = false;
+  std::optional<std::string> timeline;  // "-" for standard output
+  std::optional<std::string> report;
+  std::optional<std::string> audio;
+  // render: the gauge, the tick and the picture file
+  std::string gauge;
+  std::int64_t at = 0;
+  std::string picture;
 };
 
 struct CommandLineError {

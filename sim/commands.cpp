@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +13,9 @@
 #include "sim/file_io.h"
 #include "sim/gauge_table.h"
 #include "sim/module_loader.h"
+#include "sim/numbers.h"
+#include "sim/recordings.h"
+#include "sim/run_outputs.h"
 #include "sim/panel_interface.h"
 #include "sim/route_check.h"
 #include "sim/scenario_checks.h"
@@ -77,6 +81,41 @@ void printProblems(const std::string& path, ScenarioReading& reading, std::ostre
   for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
 }
 
+// The failed expectations by scenario line, each with its report (the lines after its
+// "FILE:LINE: expectation failed: ..." up to the next failure).
+std::map<int, std::string> failedExpectations(const std::string& report, const std::string& scenarioPath) {
+  std::map<int, std::string> failed;
+  const std::string prefix = scenarioPath + ":";
+  std::istringstream in(report);
+  std::string* current = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t colon =
+        line.compare(0, prefix.size(), prefix) == 0 ? line.find(':', prefix.size()) : std::string::npos;
+    if (colon != std::string::npos && line.compare(colon, 21, ": expectation failed:") == 0) {
+      const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
+      current = number ? &failed[static_cast<int>(*number)] : nullptr;
+      continue;
+    }
+    if (current != nullptr) *current += line + "\n";
+  }
+  return failed;
+}
+
+// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
+// that changed a value: --all-writes is for the trace.
+class RecordFeed final : public EffectListener {
+ public:
+  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
+  void onEffect(const Effect& effect, const Trace& trace) override {
+    if (!shownInTrace(effect, false)) return;
+    const std::string arguments = Trace::arguments(effect);
+    consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+  }
+
+ private:
+  EffectConsumer& consumer_;
+};
+
 }  // namespace
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -92,7 +131,23 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   if (module) checkAgainstModule(reading.scenario, module->table, reading.errors, reading.warnings);
   printProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
-  const Scenario& scenario = reading.scenario;
+  Scenario& scenario = reading.scenario;
+  if (options.command == Options::Command::Render) {
+    // The picture at the end of tick `at`: the run stops after it, and nothing is expected of it.
+    if (options.at >= scenario.runTicks) {
+      err << "kavelsim: " << scenario.path << " runs " << scenario.runTicks << " ticks: there is no tick " << options.at
+          << "\n";
+      return kExitBadInput;
+    }
+    if (module->table.gauge(options.gauge) == nullptr ||
+        (!scenario.panel.empty() &&
+         std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end())) {
+      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
+      return kExitBadInput;
+    }
+    scenario.runTicks = options.at + 1;
+    scenario.expectations.clear();
+  }
 
   // Paths of the command line are taken against the folder kavelsim was started in.
   std::ofstream traceFile;
@@ -146,6 +201,9 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   ExpectationChecker checker(scenario);
   trace.attach(checker);
+  RunOutputs outputs(options, scenario, startFolder);
+  RecordFeed feed(outputs);
+  if (outputs.wanted()) trace.attach(feed);
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
@@ -155,15 +213,23 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       removeSimRoot(*root);
       return kExitOwnFailure;
     }
+    outputs.drawPanel(module->table, module->loaded->path(), simulation.placed());
   }
   module.reset();  // unload: file expectations see what the module left behind
 
   const bool traceWritten = !writer || writer->finish();
-  const std::size_t failed = checker.report(err);
+  std::ostringstream failures;
+  const std::size_t failed = checker.report(failures);
+  err << failures.str();
+  const bool outputsWritten = outputs.finish(failedExpectations(failures.str(), scenario.path), out, err);
   leave();
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
+    return kExitOwnFailure;
+  }
+  if (!outputsWritten) {
+    if (failed == 0) removeSimRoot(*root);
     return kExitOwnFailure;
   }
 
@@ -176,6 +242,15 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   removeSimRoot(*root);
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
+  return kExitPassed;
+}
+
+int recordingsCommand(std::ostream& out) {
+  for (const Recording& recording : recordings()) {
+    std::string path = recording.path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    out << path << "\t" << recording.words << "\n";
+  }
   return kExitPassed;
 }
 

@@ -1,4 +1,4 @@
-// The two commands of kavelsim, from parsed options to an exit code.
+// The commands of kavelsim, from parsed options to an exit code.
 #ifndef KAVELSIM_COMMANDS_H
 #define KAVELSIM_COMMANDS_H
 
@@ -9,8 +9,11 @@
 namespace kavelsim {
 
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
+// A render is a run that stops after its tick and draws the gauge.
 int runCommand(const Options& options, std::ostream& out, std::ostream& err);
 int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
+// Each recording the module may play (path with forward slashes, a tab, what it says).
+int recordingsCommand(std::ostream& out);
 // What the module reads from a route file; 0 when it would use it, 1 when it would pass over it.
 int routeCommand(const Options& options, std::ostream& out, std::ostream& err);
 // The panel interface reference, Kavel.ini's defaults or a folder's recordings; needs no module.

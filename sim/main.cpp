@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     const kavelsim::Options& options = std::get<kavelsim::Options>(parsed);
     switch (options.command) {
       case kavelsim::Options::Command::Run: return kavelsim::runCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Render: return kavelsim::runCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Recordings: return kavelsim::recordingsCommand(std::cout);
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Interface: return kavelsim::interfaceCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Route: return kavelsim::routeCommand(options, std::cout, std::cerr);

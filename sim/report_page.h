@@ -1,0 +1,441 @@
+// The fixed parts of the report page: its styles and the script that draws the run's data.
+#ifndef KAVELSIM_REPORT_PAGE_H
+#define KAVELSIM_REPORT_PAGE_H
+
+namespace kavelsim {
+
+inline constexpr char kReportHead[] = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy"
+      content="default-src 'none'; img-src data:; media-src data:; style-src 'unsafe-inline';
+               script-src 'unsafe-inline'">
+<title>kavelsim run</title>
+<script>
+document.documentElement.dataset.errors = "0";
+window.addEventListener("error", function (event) {
+  var count = Number(document.documentElement.dataset.errors) + 1;
+  document.documentElement.dataset.errors = String(count);
+  document.documentElement.dataset.lastError = String(event.message);
+});
+</script>
+<style>
+body { font: 14px/1.4 system-ui, sans-serif; margin: 16px 20px; color: #1d2328; background: #f6f7f9; }
+h1 { font-size: 20px; margin: 0 0 4px; }
+h2 { font-size: 16px; margin: 18px 0 6px; }
+#summary { margin: 0 0 10px; color: #444; }
+#summary .bad { color: #b3261e; font-weight: 600; }
+#summary .good { color: #1b7f3b; font-weight: 600; }
+#controls { display: flex; gap: 8px; align-items: center; flex-wrap: wrap; margin-bottom: 8px; }
+#controls input { width: 90px; }
+#controls .hint { color: #667; }
+#chart { background: #fff; border: 1px solid #d0d5da; display: block; user-select: none; }
+.lane-name { font-size: 13px; font-weight: 600; fill: #1d2328; }
+.lane-note { font-size: 11px; fill: #8a9299; }
+.lane-bg { fill: #fff; }
+.lane-bg.alt { fill: #f3f5f8; }
+.axis text { font-size: 11px; fill: #556; }
+.axis line { stroke: #dde1e5; }
+.label { font-size: 11px; fill: #1d2328; paint-order: stroke; stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }
+.step { fill: none; stroke-width: 2; }
+.curve { fill: none; stroke-width: 1.6; }
+.playhead { stroke: #d0342c; stroke-width: 1.5; }
+.selection { fill: rgba(60, 120, 220, 0.15); stroke: rgba(60, 120, 220, 0.6); }
+#panel { display: flex; gap: 14px; flex-wrap: wrap; }
+#panel figure { margin: 0; background: #fff; border: 1px solid #d0d5da; padding: 6px; }
+#panel img { image-rendering: pixelated; display: block; }
+#panel figcaption { font-size: 12px; color: #445; margin-top: 4px; }
+table { border-collapse: collapse; background: #fff; }
+td, th { border: 1px solid #d0d5da; padding: 3px 8px; text-align: left; font-size: 13px; }
+td.ok { color: #1b7f3b; font-weight: 600; }
+td.failed { color: #b3261e; font-weight: 600; }
+td code { font-size: 12px; }
+td pre.detail { font-size: 11px; margin: 4px 0 0; color: #6b2620; white-space: pre-wrap; }
+</style>
+</head>
+<body>
+<h1 id="title">kavelsim run</h1>
+<p id="summary"></p>
+<div id="controls">
+  <label>ticks <input id="from" type="number" min="0"></label>
+  <label>to <input id="to" type="number" min="0"></label>
+  <button id="zoom">zoom</button>
+  <button id="out">zoom out</button>
+  <button id="whole">whole flight</button>
+  <span class="hint">drag across the lanes to zoom in (or open the page as report.html#ticks=A-B);
+    hover a mark for its details</span>
+</div>
+<div id="audio"></div>
+<svg id="chart" xmlns="http://www.w3.org/2000/svg"></svg>
+<h2>Panel</h2>
+<div id="panel"></div>
+<h2>Expectations</h2>
+<table id="expectations">
+  <thead><tr><th>line</th><th>expectation</th><th>ticks</th><th>result</th></tr></thead>
+  <tbody></tbody>
+</table>
+)html";
+
+inline constexpr char kReportScript[] = R"html(<script>
+"use strict";
+(function () {
+  var data = JSON.parse(document.getElementById("run-data").textContent);
+  var SVG = "http://www.w3.org/2000/svg";
+  var LEFT = 190, RIGHT = 16, AXIS = 26;
+  var view = { from: 0, to: Math.max(1, data.ticks) };
+  var chart = document.getElementById("chart");
+  var audio = null;
+
+  function el(name, attributes, parent) {
+    var node = document.createElementNS(SVG, name);
+    for (var key in attributes) node.setAttribute(key, attributes[key]);
+    if (parent) parent.appendChild(node);
+    return node;
+  }
+  function text(parent, x, y, content, cls) {
+    var node = el("text", { x: x, y: y, "class": cls || "label" }, parent);
+    node.textContent = content;
+    return node;
+  }
+  function tip(node, content) {
+    var title = el("title", {}, node);
+    title.textContent = content;
+  }
+  function clock(tick) {
+    var seconds = Math.floor(tick / data.rate);
+    var minutes = Math.floor(seconds / 60);
+    var rest = seconds % 60;
+    return (minutes < 10 ? "0" : "") + minutes + ":" + (rest < 10 ? "0" : "") + rest;
+  }
+  function when(tick) { return clock(tick) + " (tick " + tick + ")"; }
+
+  document.title = "kavelsim: " + data.title;
+  document.getElementById("title").textContent = "kavelsim run of " + data.title;
+  (function summary() {
+    var failed = data.expectations.filter(function (e) { return !e.ok; }).length;
+    var p = document.getElementById("summary");
+    p.appendChild(document.createTextNode(data.ticks + " ticks at " + data.rate + " per second, " +
+      clock(data.ticks) + " of simulated time; "));
+    var span = document.createElement("span");
+    span.className = failed ? "bad" : "good";
+    span.textContent = data.expectations.length === 0 ? "no expectations" :
+      failed ? failed + " of " + data.expectations.length + " expectations failed" :
+      "all " + data.expectations.length + " expectations hold";
+    p.appendChild(span);
+  })();
+
+  if (data.audio) {
+    audio = document.createElement("audio");
+    audio.controls = true;
+    audio.preload = "metadata";
+    audio.src = "data:audio/ogg;base64," + data.audio;
+    audio.addEventListener("timeupdate", draw);
+    audio.addEventListener("loadedmetadata", function () {
+      document.documentElement.dataset.audioSeconds = String(Math.round(audio.duration));
+    });
+    var label = document.createElement("p");
+    label.textContent = "The run's sounds at the scenario clock (a red line follows them on the lanes):";
+    document.getElementById("audio").appendChild(label);
+    document.getElementById("audio").appendChild(audio);
+  } else if (data.audioNote) {
+    var note = document.createElement("p");
+    note.textContent = data.audioNote;
+    document.getElementById("audio").appendChild(note);
+  }
+
+  // Lanes: kind, name, height, item count, drawing function.
+  var lanes = [];
+  function lane(kind, name, height, items, drawItems, note) {
+    lanes.push({ kind: kind, name: name, height: height, items: items, draw: drawItems, note: note });
+  }
+  function stepLane(kind, name, steps, top, note) {
+    lane(kind, name, 46, steps.length, function (g, y, h, x) {
+      var maximum = Math.max(top, Math.max.apply(null, steps.map(function (s) { return s[1]; }).concat([1])));
+      var yOf = function (v) { return y + h - 6 - (h - 14) * Math.max(0, v) / maximum; };
+      var d = "M" + x(0) + "," + yOf(0), value = 0, lastLabel = -1e9;
+      steps.forEach(function (s) {
+        d += " L" + x(s[0]) + "," + yOf(value) + " L" + x(s[0]) + "," + yOf(s[1]);
+        value = s[1];
+      });
+      d += " L" + x(data.ticks) + "," + yOf(value);
+      el("path", { d: d, "class": "step", stroke: kind === "phase" ? "#6a3fb5" : "#1f77b4" }, g);
+      steps.forEach(function (s) {
+        var px = x(s[0]);
+        var hit = el("circle", { cx: px, cy: yOf(s[1]), r: 3, fill: "#1d2328" }, g);
+        tip(hit, when(s[0]) + ": " + s[2]);
+        if (px >= LEFT && px - lastLabel > 4) {
+          var label = text(g, px + 3, yOf(s[1]) - 3, kind === "phase" ? s[1] + " " + s[2] : s[2]);
+          lastLabel = px + 3 + label.getComputedTextLength();
+        }
+      });
+    }, note);
+  }
+  function markLane(kind, name, marks, colour) {
+    lane(kind, name, 30, marks.length, function (g, y, h, x) {
+      var lastLabel = -1e9, shown = [];
+      marks.forEach(function (m) {
+        var px = x(m[0]);
+        if (px < LEFT - 2 || px > chart.width.baseVal.value) return;
+        var mark = el("rect", { x: px - 1, y: y + 5, width: 3, height: h - 10, fill: colour }, g);
+        tip(mark, when(m[0]) + ": " + m[1]);
+        shown.push([px, m[1]]);
+      });
+      // Labels over the marks, each where the one before it has ended.
+      shown.forEach(function (m) {
+        if (m[0] - lastLabel > 4) {
+          var label = text(g, m[0] + 4, y + h / 2 + 4, m[1]);
+          lastLabel = m[0] + 4 + label.getComputedTextLength();
+        }
+      });
+    });
+  }
+
+  stepLane("phase", "crew phase", data.phases, 19, "as the crew\u2019s recordings show it");
+  var colours = { "flight engineer": "#c2571a", "co-pilot": "#1a7fc2", "crew": "#6a3fb5", "mechanic": "#2e8b57",
+    "stewardess": "#c21a7f" };
+  data.speakers.forEach(function (s) { markLane("speaker", s.name, s.marks, colours[s.name] || "#555"); });
+  lane("hands", "crew hands", 30, data.hands.length, function (g, y, h, x) {
+    var lastLabel = -1e9, labels = [];
+    data.hands.forEach(function (s) {
+      var x0 = x(s[0]), x1 = Math.max(x(s[1] + 1), x0 + 3);
+      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, fill: "#8c6d31", rx: 2 }, g);
+      tip(bar, when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " switch settings and key events, from " + s[3] +
+        " to " + s[4]);
+      labels.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" : s[3]]);
+    });
+    labels.forEach(function (l) {
+      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
+        var label = text(g, l[1] + 3, y + h / 2 + 4, l[2]);
+        lastLabel = l[1] + 3 + label.getComputedTextLength();
+      }
+    });
+  });
+  stepLane("figure", "mechanic\u2019s figure", data.mechanic, 150, "0 gone, 2 walking, 100 standing, 150 signalling");
+  stepLane("tug", "Tug State", data.tugState, 150);
+  lane("wave", "wave channel", 30, data.waves.length, function (g, y, h, x) {
+    var lastLabel = -1e9, labels = [];
+    data.waves.forEach(function (w) {
+      var x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
+      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2,
+        fill: w[3] ? "none" : "#d08c1f", stroke: w[3] ? "#b3261e" : "none" }, g);
+      tip(bar, when(w[0]) + ": " + w[2] + (w[3] ? ", refused: a wave was playing" : ", until " + when(w[1])));
+      labels.push([x0, w[2] + (w[3] ? " (refused)" : "")]);
+    });
+    labels.forEach(function (l) {
+      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
+        var label = text(g, l[0] + 3, y + h / 2 + 4, l[1]);
+        lastLabel = l[0] + 3 + label.getComputedTextLength();
+      }
+    });
+  });
+  data.others.forEach(function (o) { markLane("other", o.name, o.marks, "#555"); });
+  var curveLanes = {};
+  data.curves.forEach(function (c) {
+    if (!curveLanes[c.lane]) {
+      curveLanes[c.lane] = [];
+      var list = curveLanes[c.lane];
+      lane("curve", c.lane, 60, 0, function (g, y, h, x) {
+        var values = [];
+        list.forEach(function (k) { k.points.forEach(function (p) { values.push(p[1]); }); });
+        var top = Math.max.apply(null, values.concat([1])), bottom = Math.min.apply(null, values.concat([0]));
+        var yOf = function (v) { return y + h - 6 - (h - 14) * (v - bottom) / (top - bottom || 1); };
+        var palette = ["#1f77b4", "#d62728", "#2ca02c"];
+        list.forEach(function (k, index) {
+          var d = "", value = 0;
+          k.points.forEach(function (p, i) {
+            d += (i ? " L" : "M") + x(p[0]) + "," + yOf(p[1]);
+            value = p[1];
+          });
+          d += " L" + x(data.ticks) + "," + yOf(value);
+          var path = el("path", { d: d, "class": "curve", stroke: palette[index % 3] }, g);
+          tip(path, k.name);
+        });
+        var moving = list.some(function (k) { return k.points.length > 1; });
+        var names = list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : "";
+        if (moving) text(g, LEFT + 4, y + 12, "top " + top + names, "lane-note");
+      });
+    }
+    curveLanes[c.lane].push(c);
+  });
+  lanes.forEach(function (l) {
+    if (l.kind === "curve") {
+      l.items = curveLanes[l.name].reduce(function (n, k) { return n + k.points.length - 1; }, 0);
+    }
+  });
+  lane("expect", "expectations", 30, data.expectations.length, function (g, y, h, x) {
+    data.expectations.forEach(function (e) {
+      var colour = e.ok ? "#1b7f3b" : "#b3261e";
+      var x0 = x(e.from), x1 = x(e.to);
+      if (e.range !== "whole run" && x1 - x0 > 3) {
+        el("rect", { x: x0, y: y + 11, width: x1 - x0, height: h - 22, fill: colour, opacity: 0.25 }, g);
+      }
+      var cx = e.range === "whole run" ? x(data.ticks) : x0;
+      var mark = el("circle", { cx: cx, cy: y + h / 2, r: 5, fill: colour }, g);
+      tip(mark, "line " + e.line + ": " + e.text + " (" + e.range + "): " + (e.ok ? "holds" : "FAILED"));
+    });
+  });
+
+  function draw() {
+    var width = Math.max(900, document.documentElement.clientWidth - 44);
+    var height = AXIS + lanes.reduce(function (n, l) { return n + l.height; }, 0) + 4;
+    chart.setAttribute("width", width);
+    chart.setAttribute("height", height);
+    while (chart.firstChild) chart.removeChild(chart.firstChild);
+    var span = Math.max(1, view.to - view.from);
+    var plot = width - LEFT - RIGHT;
+    var x = function (tick) { return LEFT + (tick - view.from) / span * plot; };
+    var defs = el("defs", {}, chart);
+    var clip = el("clipPath", { id: "plot" }, defs);
+    el("rect", { x: LEFT, y: 0, width: plot, height: height }, clip);
+
+    var y = AXIS;
+    lanes.forEach(function (l, index) {
+      var g = el("g", { "class": "lane", "data-kind": l.kind, "data-name": l.name, "data-items": l.items }, chart);
+      el("rect", { x: 0, y: y, width: width, height: l.height, "class": index % 2 ? "lane-bg alt" : "lane-bg" }, g);
+      text(g, 8, y + Math.min(l.height / 2 + 5, 19), l.name, "lane-name");
+      if (l.items === 0) text(g, LEFT + 6, y + Math.min(l.height / 2 + 5, 19), "none in this run", "lane-note");
+      else if (l.note && l.height > 40) text(g, 8, y + 34, l.note, "lane-note");
+      var inner = el("g", { "clip-path": "url(#plot)" }, g);
+      l.draw(inner, y, l.height, x);
+      y += l.height;
+    });
+
+    var axis = el("g", { "class": "axis" }, chart);
+    var seconds = span / data.rate;
+    var choices = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200];
+    var step = choices[choices.length - 1];
+    for (var i = 0; i < choices.length; i++) {
+      if (plot * choices[i] / seconds >= 80) { step = choices[i]; break; }
+    }
+    var stepTicks = step * data.rate;
+    for (var t = Math.ceil(view.from / stepTicks) * stepTicks; t <= view.to; t += stepTicks) {
+      var px = x(t);
+      el("line", { x1: px, y1: AXIS - 4, x2: px, y2: height }, axis);
+      text(axis, px + 2, 12, clock(t));
+      text(axis, px + 2, 23, String(Math.round(t)));
+    }
+    text(axis, 8, 12, "clock mm:ss");
+    text(axis, 8, 23, "tick");
+    if (audio && audio.currentTime > 0) {
+      var head = x(audio.currentTime * data.rate);
+      el("line", { x1: head, y1: 0, x2: head, y2: height, "class": "playhead" }, chart);
+    }
+    document.getElementById("from").value = Math.round(view.from);
+    document.getElementById("to").value = Math.round(view.to);
+    chart.dataset.from = String(view.from);
+    chart.dataset.to = String(view.to);
+  }
+
+  function zoomTo(from, to) {
+    from = Math.max(0, Math.min(from, data.ticks));
+    to = Math.max(0, Math.min(to, data.ticks));
+    if (to - from < 10) {
+      var middle = (from + to) / 2;
+      from = Math.max(0, middle - 5);
+      to = Math.min(data.ticks, middle + 5);
+    }
+    view = { from: from, to: Math.max(from + 1, to) };
+    var address = "#ticks=" + Math.round(view.from) + "-" + Math.round(view.to);
+    if (history.replaceState) history.replaceState(null, "", address);
+    draw();
+  }
+  document.getElementById("zoom").addEventListener("click", function () {
+    zoomTo(Number(document.getElementById("from").value), Number(document.getElementById("to").value));
+  });
+  document.getElementById("whole").addEventListener("click", function () { zoomTo(0, data.ticks); });
+  document.getElementById("out").addEventListener("click", function () {
+    var span = view.to - view.from;
+    zoomTo(view.from - span / 2, view.to + span / 2);
+  });
+  var dragStart = null, selection = null;
+  function tickAt(event) {
+    var box = chart.getBoundingClientRect();
+    var plot = box.width - LEFT - RIGHT;
+    return view.from + (event.clientX - box.left - LEFT) / plot * (view.to - view.from);
+  }
+  chart.addEventListener("mousedown", function (event) {
+    dragStart = event.clientX - chart.getBoundingClientRect().left;
+    selection = el("rect", { x: dragStart, y: 0, width: 0, height: chart.height.baseVal.value, "class": "selection" },
+      chart);
+    dragStart = { px: dragStart, tick: tickAt(event) };
+  });
+  chart.addEventListener("mousemove", function (event) {
+    if (!dragStart) return;
+    var px = event.clientX - chart.getBoundingClientRect().left;
+    selection.setAttribute("x", Math.min(px, dragStart.px));
+    selection.setAttribute("width", Math.abs(px - dragStart.px));
+  });
+  window.addEventListener("mouseup", function (event) {
+    if (!dragStart) return;
+    var start = dragStart.tick, end = tickAt(event);
+    dragStart = null;
+    if (Math.abs(end - start) * (chart.width.baseVal.value - LEFT - RIGHT) / (view.to - view.from) > 6) {
+      zoomTo(Math.min(start, end), Math.max(start, end));
+    } else {
+      draw();
+    }
+  });
+  window.addEventListener("resize", draw);
+
+  var panel = document.getElementById("panel");
+  if (data.pictures.length === 0) {
+    panel.textContent = data.picturesNote || "No gauge of this panel has icons that choose their images.";
+  }
+  data.pictures.forEach(function (p) {
+    var figure = document.createElement("figure");
+    var img = document.createElement("img");
+    img.src = "data:image/png;base64," + p.png;
+    img.alt = p.gauge + " at tick " + p.tick;
+    img.addEventListener("load", function () { img.width = img.naturalWidth * 2; });
+    var caption = document.createElement("figcaption");
+    caption.textContent = p.gauge + " at " + when(p.tick);
+    figure.appendChild(img);
+    figure.appendChild(caption);
+    figure.dataset.tick = String(p.tick);
+    panel.appendChild(figure);
+  });
+
+  var body = document.querySelector("#expectations tbody");
+  data.expectations.forEach(function (e) {
+    var row = document.createElement("tr");
+    row.className = "expectation " + (e.ok ? "ok" : "failed");
+    [String(e.line), e.text, e.range, e.ok ? "holds" : "failed"].forEach(function (value, i) {
+      var cell = document.createElement("td");
+      if (i === 1) {
+        var code = document.createElement("code");
+        code.textContent = value;
+        cell.appendChild(code);
+      } else {
+        cell.textContent = value;
+      }
+      if (i === 3) cell.className = e.ok ? "ok" : "failed";
+      if (i === 1 && e.detail) {
+        var detail = document.createElement("pre");
+        detail.className = "detail";
+        detail.textContent = e.detail;
+        cell.appendChild(detail);
+      }
+      row.appendChild(cell);
+    });
+    body.appendChild(row);
+  });
+
+  // A tick range in the address (report.html#ticks=17200-17600) opens the page zoomed on it.
+  var asked = /^#ticks=(\d+)-(\d+)$/.exec(location.hash);
+  if (asked) {
+    zoomTo(Number(asked[1]), Number(asked[2]));
+  } else {
+    draw();
+  }
+  document.documentElement.dataset.ready = "1";
+})();
+</script>
+</body>
+</html>
+)html";
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,57 @@
+// What a run leaves for people besides the trace: the timeline, the report page, the audio mix and
+// the picture of a gauge (kavelsim render).
+// They read the run's effects as records, the scenario and the simulator folder; a file that
+// cannot be written is kavelsim's own failure.
+#ifndef KAVELSIM_RUN_OUTPUTS_H
+#define KAVELSIM_RUN_OUTPUTS_H
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/command_line.h"
+#include "sim/report.h"
+#include "sim/run_record.h"
+#include "sim/scenario.h"
+
+namespace kavelsim {
+
+class Timeline;
+class RunHistory;
+struct ModuleTable;
+struct PlacedGauge;
+
+class RunOutputs final : public EffectConsumer {
+ public:
+  // Output paths are taken against `startFolder`, the folder kavelsim was started in.
+  RunOutputs(const Options& options, const Scenario& scenario, const std::filesystem::path& startFolder);
+  ~RunOutputs() override;
+  RunOutputs(const RunOutputs&) = delete;
+  RunOutputs& operator=(const RunOutputs&) = delete;
+
+  bool wanted() const;
+  void consume(const EffectRecord& record) override;
+
+  // While the module is still loaded: the pictures of the report's panel strip.
+  void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);
+
+  // After the expectations are checked (those that failed by line, with their reports), in the simulator folder:
+  // mixes the audio and writes every file. False, with a message, when one cannot be written.
+  bool finish(const std::map<int, std::string>& failed, std::ostream& out, std::ostream& err);
+
+ private:
+  const Options& options_;
+  const Scenario& scenario_;
+  std::filesystem::path startFolder_;
+  std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<RunHistory> history_;
+  std::vector<PanelPicture> pictures_;
+  std::string pictureError_;
+};
+
+}  // namespace kavelsim
+
+#endif
