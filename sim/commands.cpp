@@ -247,7 +247,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
 int recordingsCommand(std::ostream& out) {
   for (const Recording& recording : recordings()) {
-    std::string path = recording.path;
+    std::string path = recordingPath(recording);
     std::replace(path.begin(), path.end(), '\\', '/');
     out << path << "\t" << recording.words << "\n";
   }

@@ -6,13 +6,12 @@
 
 #include "sim/known_names.h"
 #include "sim/panel_interface_data.h"
+#include "sim/recordings.h"
 
 namespace kavelsim {
 namespace {
 
 namespace note = interface;
-
-constexpr char kRecordingRoot[] = R"(gauges\Kavel_cfg\)";
 
 std::string usersText(std::uint8_t users) {
   std::vector<std::string> words;
@@ -93,11 +92,11 @@ std::string keyOf(const std::string& name) {
   return "";
 }
 
-std::span<const note::RecordingNote> recordingsOf(const std::string& folder) {
-  if (folder == "sound") return note::kSoundRecordings;
-  if (folder == "crew") return note::kCrewRecordings;
-  if (folder == "stewardess") return note::kStewardessRecordings;
-  return {};
+std::vector<Recording> recordingsOf(const std::string& folder) {
+  std::vector<Recording> found;
+  for (const Recording& recording : recordings())
+    if (folder == recording.folder) found.push_back(recording);
+  return found;
 }
 
 void printVariables(std::ostream& out) {
@@ -165,16 +164,15 @@ void printRecordings(std::ostream& out) {
   for (const std::string& folder : recordingFolders()) {
     out << "### " << folder << "\n\n| Recording | Speaker | What it says |\n|---|---|---|\n";
     std::vector<std::string> speakers;
-    for (const note::RecordingNote& entry : recordingsOf(folder)) {
+    for (const Recording& entry : recordingsOf(folder)) {
       bool seen = false;
       for (const std::string& speaker : speakers) seen = seen || speaker == entry.speaker;
       if (!seen) speakers.emplace_back(entry.speaker);
     }
     for (const std::string& speaker : speakers)
-      for (const note::RecordingNote& entry : recordingsOf(folder))
+      for (const Recording& entry : recordingsOf(folder))
         if (speaker == entry.speaker)
-          out << "| " << cell(std::string(kRecordingRoot) + folder + "\\" + entry.file) << " | " << entry.speaker << " | "
-              << cell(entry.says) << " |\n";
+          out << "| " << cell(recordingPath(entry)) << " | " << entry.speaker << " | " << cell(entry.about) << " |\n";
     out << "\n";
   }
 }
@@ -210,11 +208,11 @@ void printDefaultStateFile(std::ostream& out) {
 }
 
 bool printRecordingList(std::ostream& out, const std::string& folder) {
-  const std::span<const note::RecordingNote> recordings = recordingsOf(folder);
-  if (recordings.empty()) return false;
+  const std::vector<Recording> listed = recordingsOf(folder);
+  if (listed.empty()) return false;
   out << "Recordings the module plays from this folder (" << kRecordingRoot << folder << "\\).\n"
       << "Each is a .wav file of this name: the module plays it as it stands.\n\n";
-  for (const note::RecordingNote& entry : recordings) out << entry.file << "\t" << entry.speaker << ": " << entry.says << "\n";
+  for (const Recording& entry : listed) out << entry.file << "\t" << entry.speaker << ": " << entry.about << "\n";
   return true;
 }
 

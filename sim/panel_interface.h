@@ -1,7 +1,8 @@
-// The panel interface reference, made from the module's catalogue and the notes of
-// panel_interface_data.h: what the panel's other gauges must create, read and write, what the module
-// gives back, the Kavel.ini keys, the key events and the recordings. Also the two kinds of file a
-// simulator folder needs from it: Kavel.ini with its defaults, and the list of recordings of a folder.
+// The panel interface reference, made from the module's catalogue, the recordings' table and the
+// notes of panel_interface_data.h: what the panel's other gauges must create, read and write, what
+// the module gives back, the Kavel.ini keys, the key events and the recordings. Also the two kinds of
+// file a simulator folder needs from it: Kavel.ini with its defaults, and the list of recordings of a
+// folder.
 #ifndef KAVELSIM_PANEL_INTERFACE_H
 #define KAVELSIM_PANEL_INTERFACE_H
 

@@ -1,7 +1,7 @@
 // What a panel maker needs to know beyond the names the catalogue lists: what each named variable and
-// token means and which values pass, the key events the module sends and when, and what every
-// recording says. The panel interface reference (`kavelsim interface`) is made from this and the
-// catalogue; a test keeps the recordings here in step with the files the module plays.
+// token means and which values pass, and the key events the module sends and when. The panel
+// interface reference (`kavelsim interface`) is made from this, the catalogue and the recordings'
+// table (sim/recordings.cpp).
 #ifndef KAVELSIM_PANEL_INTERFACE_DATA_H
 #define KAVELSIM_PANEL_INTERFACE_DATA_H
 
@@ -166,100 +166,6 @@ inline constexpr KeyEventNote kKeyEventNotes[] = {
     {"66526 with 66528; 66526, 66529 and 66525", "Pan", "the bursts of \"MyPan\" at 2 and at 3"},
     {"66137 (value 1)", "Pan", "panel window 125 was shown and the Pan gauge closed it"},
     {"66498, 66499 (value 5), 66483, 65538, 65539, 66533", "Tug", "the heading ordered to the tug, a forward tow, a back push, the turn left or right, neutral or the route's end"},
-};
-
-struct RecordingNote {
-  const char* file;     // in gauges\Kavel_cfg\<folder>\ .
-  const char* speaker;  // who speaks, or what sounds
-  const char* says;
-};
-
-inline constexpr RecordingNote kSoundRecordings[] = {
-    {"ai9_start.wav", "APU", "the APU starting (played once unless a wave plays)"},
-    {"ai9_loop.wav", "APU", "the APU running, looped"},
-    {"ai9_stop.wav", "APU", "the APU running down"},
-    {"cond_start.wav", "air conditioning", "the air conditioning starting"},
-    {"cond_loop.wav", "air conditioning", "the air conditioning running, looped"},
-    {"cond_stop.wav", "air conditioning", "the air conditioning stopping"},
-    {"snd_1.wav", "switch click", "throttle 1 moved, or \"Sound\" at 1"},
-    {"snd_2.wav", "switch click", "throttle 2 moved, or \"Sound\" at 2"},
-    {"snd_3.wav", "switch click", "throttle 3 moved, or \"Sound\" at 3"},
-    {"snd_4.wav", "switch click", "\"Sound\" at 4 (the co-pilot's switch)"},
-    {"snd_5.wav", "switch click", "\"Sound\" at 5"},
-};
-
-inline constexpr RecordingNote kCrewRecordings[] = {
-    {"cr_ready.wav", "crew", "the crew is ready: the first card after the crew button"},
-    {"cr_k1.wav", "crew", "checklist card 1"},
-    {"cr_k2.wav", "crew", "checklist card 2"},
-    {"cr_readytaxi.wav", "crew", "ready to taxi"},
-    {"cr_k3.wav", "crew", "checklist card 3"},
-    {"cr_k4.wav", "crew", "checklist card 4"},
-    {"cr_k5.wav", "crew", "checklist card 5"},
-    {"cr_ta.wav", "crew", "take-off completed, the climb begins"},
-    {"cr_k6.wav", "crew", "checklist card 6"},
-    {"cr_k7.wav", "crew", "checklist card 7"},
-    {"cr_k8.wav", "crew", "checklist card 8"},
-    {"cr_k9.wav", "crew", "checklist card 9, the last of the flight"},
-    {"cr_decision.wav", "crew", "approaching decision height"},
-    {"bi_ai9zap.wav", "flight engineer", "the APU has started"},
-    {"bi_ai9norm.wav", "flight engineer", "the APU runs normally"},
-    {"bi_engstart.wav", "flight engineer", "the engine is starting"},
-    {"bi_eng1.wav", "flight engineer", "engine 1 has started"},
-    {"bi_eng2.wav", "flight engineer", "engine 2 has started"},
-    {"bi_eng3.wav", "flight engineer", "engine 3 has started"},
-    {"bi_brakes.wav", "flight engineer", "the brakes"},
-    {"bi_gearup.wav", "flight engineer", "gear up"},
-    {"bi_geardn.wav", "flight engineer", "gear down"},
-    {"bi_flaps0.wav", "flight engineer", "flaps 0"},
-    {"bi_flaps20.wav", "flight engineer", "flaps 20"},
-    {"bi_flaps35.wav", "flight engineer", "flaps 35"},
-    {"bi_tonorm.wav", "flight engineer", "take-off power normal"},
-    {"bi_stabnorm.wav", "flight engineer", "the stabiliser normal"},
-    {"bi_V2.wav", "flight engineer", "V2"},
-    {"bi_vpr.wav", "flight engineer", "decision height"},
-    {"bi_engto.wav", "flight engineer", "take-off power"},
-    {"bi_70.wav", "flight engineer", "height 70"},
-    {"bi_60.wav", "flight engineer", "height 60"},
-    {"bi_50.wav", "flight engineer", "height 50"},
-    {"bi_40.wav", "flight engineer", "height 40"},
-    {"bi_30.wav", "flight engineer", "height 30"},
-    {"bi_20.wav", "flight engineer", "height 20"},
-    {"bi_15.wav", "flight engineer", "height 15"},
-    {"bi_10.wav", "flight engineer", "height 10"},
-    {"bi_5.wav", "flight engineer", "height 5"},
-    {"bi_fail1.wav", "flight engineer", "engine 1 failure"},
-    {"bi_fail2.wav", "flight engineer", "engine 2 failure"},
-    {"bi_fail3.wav", "flight engineer", "engine 3 failure"},
-    {"bi_fire1.wav", "flight engineer", "engine 1 fire"},
-    {"bi_fire2.wav", "flight engineer", "engine 2 fire"},
-    {"bi_fire3.wav", "flight engineer", "engine 3 fire"},
-    {"2p_120.wav", "co-pilot", "speed 120"},
-    {"2p_150.wav", "co-pilot", "speed 150"},
-    {"2p_V1.wav", "co-pilot", "V1"},
-    {"2p_VR.wav", "co-pilot", "rotate (VR)"},
-    {"gnd_ready.wav", "ground mechanic", "ready for the engine start"},
-    {"gnd_allok.wav", "ground mechanic", "all clear"},
-    {"gnd_eng1.wav", "ground mechanic", "clear to start engine 1"},
-    {"gnd_eng2.wav", "ground mechanic", "clear to start engine 2"},
-    {"gnd_eng3.wav", "ground mechanic", "clear to start engine 3"},
-    {"gnd_pboff.wav", "ground mechanic", "about the brakes as the push begins with the parking brake released, and as it stops"},
-    {"gnd_pbon.wav", "ground mechanic", "the push is under way"},
-};
-
-inline constexpr RecordingNote kStewardessRecordings[] = {
-    {"st_boarding.wav", "stewardess", "boarding"},
-    {"st_hello.wav", "stewardess", "welcome aboard"},
-    {"st_takeoff.wav", "stewardess", "before take-off"},
-    {"st_info.wav", "stewardess", "information about the flight"},
-    {"st_fl.wav", "stewardess", "at cruising level"},
-    {"st_turb.wav", "stewardess", "the descent, with turbulence (ground speed above 60)"},
-    {"st_descend.wav", "stewardess", "the descent"},
-    {"st_land.wav", "stewardess", "after landing"},
-    {"st_ready.wav", "stewardess", "answer to call 1: the cabin is ready"},
-    {"st_hot.wav", "stewardess", "answer to call 2: too hot in the cabin"},
-    {"st_cold.wav", "stewardess", "answer to call 3: too cold in the cabin"},
-    {"st_warn.wav", "stewardess", "answer to call 4: the warning"},
 };
 
 }  // namespace kavelsim::interface

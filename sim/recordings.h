@@ -1,5 +1,7 @@
-// The module's recordings as people hear them: who speaks each one (the prefix of its file name),
-// what it says, the crew phase that an announcement names, and the names of the crew's phases.
+// The module's recordings, one table for every reader: where each lies, who speaks it and when the
+// module plays it (the panel interface), the words it says (the timeline, the report, the demo's
+// voices) and the crew phase it shows; who speaks a path (the prefix of its file name) and the names
+// of the crew's phases.
 #ifndef KAVELSIM_RECORDINGS_H
 #define KAVELSIM_RECORDINGS_H
 
@@ -10,13 +12,24 @@
 
 namespace kavelsim {
 
+// The folder of every recording, relative to the simulator's main folder.
+inline constexpr char kRecordingRoot[] = "gauges\\Kavel_cfg\\";
+inline constexpr int kNoPhase = -1;
+
 struct Recording {
-  const char* path;   // relative to the simulator folder, as the module plays it
-  const char* words;  // what it says, in English
+  const char* folder;   // under kRecordingRoot: "sound", "crew" or "stewardess"
+  const char* file;
+  const char* speaker;  // who speaks, or what sounds, in a panel maker's words
+  const char* about;    // when the module plays it and what it is about
+  const char* words;    // what it says, in English (our stand-in words)
+  int phase;            // the crew phase it shows (see phaseShownBy), or kNoPhase
 };
 
-// Every recording the module may play, in folder order.
+// Every recording the module may play, by folder and, within a folder, by speaker.
 std::span<const Recording> recordings();
+
+// "gauges\Kavel_cfg\crew\cr_k1.wav": the path the module plays.
+std::string recordingPath(const Recording& recording);
 
 // The file name of a path with either kind of separator: "gauges\a\cr_k1.wav" -> "cr_k1.wav".
 std::string_view fileNameOf(std::string_view path);
