@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -79,26 +78,6 @@ void printProblems(const std::string& path, ScenarioReading& reading, std::ostre
   if (reading.moreErrors || reading.errors.size() > kMostScenarioErrors)
     err << path << ": more mistakes follow; these are the first " << kMostScenarioErrors << "\n";
   for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
-}
-
-// The failed expectations by scenario line, each with its report (the lines after its
-// "FILE:LINE: expectation failed: ..." up to the next failure).
-std::map<int, std::string> failedExpectations(const std::string& report, const std::string& scenarioPath) {
-  std::map<int, std::string> failed;
-  const std::string prefix = scenarioPath + ":";
-  std::istringstream in(report);
-  std::string* current = nullptr;
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t colon =
-        line.compare(0, prefix.size(), prefix) == 0 ? line.find(':', prefix.size()) : std::string::npos;
-    if (colon != std::string::npos && line.compare(colon, 21, ": expectation failed:") == 0) {
-      const auto number = parseInteger(std::string_view(line).substr(prefix.size(), colon - prefix.size()), 1, 1 << 30);
-      current = number ? &failed[static_cast<int>(*number)] : nullptr;
-      continue;
-    }
-    if (current != nullptr) *current += line + "\n";
-  }
-  return failed;
 }
 
 // Hands each effect, as the text trace gives it, to the readers for people. They read the writes
@@ -218,10 +197,9 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   module.reset();  // unload: file expectations see what the module left behind
 
   const bool traceWritten = !writer || writer->finish();
-  std::ostringstream failures;
-  const std::size_t failed = checker.report(failures);
-  err << failures.str();
-  const bool outputsWritten = outputs.finish(failedExpectations(failures.str(), scenario.path), out, err);
+  const std::vector<ExpectationResult> results = checker.results();
+  const std::size_t failed = printFailures(err, scenario, results);
+  const bool outputsWritten = outputs.finish(results, out, err);
   leave();
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {

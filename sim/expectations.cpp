@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "sim/file_io.h"
@@ -26,10 +27,6 @@ std::string describeRange(const std::optional<TickRange>& range) {
   return "in ticks " + std::to_string(range->first) + ".." + std::to_string(range->last);
 }
 
-void printFailure(std::ostream& report, const Scenario& scenario, int line, const std::string& source) {
-  report << scenario.path << ":" << line << ": expectation failed: " << source << "\n";
-}
-
 std::vector<std::string> linesOf(const std::string& content) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -44,7 +41,7 @@ std::vector<std::string> linesOf(const std::string& content) {
   return lines;
 }
 
-bool checkFile(const Scenario& scenario, const Expectation& expectation, std::ostream& report) {
+bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
   std::error_code error;
   const bool present = std::filesystem::is_regular_file(resolved, error);
@@ -61,7 +58,6 @@ bool checkFile(const Scenario& scenario, const Expectation& expectation, std::os
     }
   }
   if (holds) return true;
-  printFailure(report, scenario, expectation.line, expectation.source);
   if (expectation.fileCheck == FileCheck::Missing) {
     report << "  " << expectation.path << " exists\n";
   } else if (!content) {
@@ -304,7 +300,6 @@ bool ExpectationChecker::reportEffect(const EffectCheck& check, std::ostream& re
   const Expectation& expectation = *check.expectation;
   const bool holds = expectation.count ? check.found == *expectation.count : check.found > 0;
   if (holds) return true;
-  printFailure(report, scenario_, expectation.line, expectation.source);
   report << "  found " << check.found << " " << describeRange(expectation.range) << ", wanted "
          << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
          << "\n";
@@ -316,7 +311,6 @@ bool ExpectationChecker::reportVar(const VarCheck& check, std::ostream& report) 
   const VarOutcome& outcome = check.outcome;
   if (!outcome.failed) return true;
   const Expectation& expectation = *check.expectation;
-  printFailure(report, scenario_, expectation.line, expectation.source);
   const std::string when =
       outcome.tick == scenario_.runTicks ? "after the end" : "at the end of tick " + std::to_string(outcome.tick);
   if (outcome.missing) {
@@ -332,7 +326,6 @@ bool ExpectationChecker::reportOrder(const OrderCheck& check, std::ostream& repo
   const Expectation& expectation = *check.expectation;
   if (check.item >= expectation.order.size()) return true;
   const OrderItem& missing = expectation.order[check.item];
-  printFailure(report, scenario_, expectation.line, expectation.source);
   report << "  line " << missing.line << " (" << missing.source << ") not found " << describeRange(expectation.range);
   if (check.item > 0)
     report << " after the " << check.item << " before it (the last at tick " << check.lastTick << ")";
@@ -341,20 +334,33 @@ bool ExpectationChecker::reportOrder(const OrderCheck& check, std::ostream& repo
   return false;
 }
 
-std::size_t ExpectationChecker::report(std::ostream& report) const {
-  std::size_t failed = 0;
+std::vector<ExpectationResult> ExpectationChecker::results() const {
+  std::vector<ExpectationResult> results;
+  results.reserve(scenario_.expectations.size());
   std::size_t effect = 0;
   std::size_t var = 0;
   std::size_t order = 0;
   for (const Expectation& expectation : scenario_.expectations) {
+    std::ostringstream message;
     bool holds = true;
     switch (expectation.kind) {
-      case Expectation::Kind::Effect: holds = reportEffect(effects_[effect++], report); break;
-      case Expectation::Kind::Var: holds = reportVar(vars_[var++], report); break;
-      case Expectation::Kind::Order: holds = reportOrder(orders_[order++], report); break;
-      case Expectation::Kind::File: holds = checkFile(scenario_, expectation, report); break;
+      case Expectation::Kind::Effect: holds = reportEffect(effects_[effect++], message); break;
+      case Expectation::Kind::Var: holds = reportVar(vars_[var++], message); break;
+      case Expectation::Kind::Order: holds = reportOrder(orders_[order++], message); break;
+      case Expectation::Kind::File: holds = checkFile(expectation, message); break;
     }
-    if (!holds) ++failed;
+    results.push_back(ExpectationResult{expectation.line, holds, message.str()});
+  }
+  return results;
+}
+
+std::size_t printFailures(std::ostream& report, const Scenario& scenario, std::span<const ExpectationResult> results) {
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < results.size() && i < scenario.expectations.size(); ++i) {
+    if (results[i].holds) continue;
+    report << scenario.path << ":" << results[i].line << ": expectation failed: " << scenario.expectations[i].source
+           << "\n" << results[i].message;
+    ++failed;
   }
   return failed;
 }

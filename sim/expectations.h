@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "sim/expectation_result.h"
 #include "sim/scenario.h"
 #include "sim/simulation.h"
 #include "sim/trace.h"
@@ -78,8 +80,8 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   void onEffect(const Effect& effect, const Trace& trace) override;
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
-  // The number of failed expectations, after the run; a report of each goes to `report`.
-  std::size_t report(std::ostream& report) const;
+  // After the run: one result for each of the scenario's expectations, in the scenario's order.
+  std::vector<ExpectationResult> results() const;
 
  private:
   struct EffectCheck {
@@ -114,6 +116,7 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
     EffectCheck* counted;  // null for a `var` expectation
   };
 
+  // Each writes the report of a failed expectation (the lines under its heading); true when it holds.
   bool reportEffect(const EffectCheck& check, std::ostream& report) const;
   bool reportVar(const VarCheck& check, std::ostream& report) const;
   bool reportOrder(const OrderCheck& check, std::ostream& report) const;
@@ -131,6 +134,10 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   std::vector<OrderCheck*> hungryOrders_;
   std::vector<std::vector<OrderCheck*>> fedOrders_;    // by the kind of the item looked for
 };
+
+// The report of each failed expectation under "FILE:LINE: expectation failed: SOURCE", for results in
+// the scenario's order; the number that failed.
+std::size_t printFailures(std::ostream& report, const Scenario& scenario, std::span<const ExpectationResult> results);
 
 }  // namespace kavelsim
 

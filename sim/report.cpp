@@ -271,15 +271,18 @@ std::string reportPage(const ReportInput& input) {
   }
   json.close(']');
   json.key("expectations").open('[');
-  for (const Expectation& expectation : scenario.expectations) {
+  for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
+    const Expectation& expectation = scenario.expectations[i];
+    // An expectation the checker gave no result for is not shown as holding.
+    const ExpectationResult* result = i < input.results.size() ? &input.results[i] : nullptr;
     std::int64_t from = 0;
     std::int64_t to = 0;
     const std::string range = rangeOf(expectation, scenario.runTicks, from, to);
     json.open('{')
         .key("line").num(static_cast<std::int64_t>(expectation.line))
         .key("text").str(expectation.source)
-        .key("ok").boolean(input.failed.count(expectation.line) == 0)
-        .key("detail").str(input.failed.count(expectation.line) ? input.failed.at(expectation.line) : std::string())
+        .key("ok").boolean(result != nullptr && result->holds)
+        .key("detail").str(result != nullptr ? result->message : std::string())
         .key("from").num(from)
         .key("to").num(to)
         .key("range").str(range)

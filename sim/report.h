@@ -8,10 +8,10 @@
 #define KAVELSIM_REPORT_H
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "sim/expectation_result.h"
 #include "sim/run_history.h"
 #include "sim/scenario.h"
 #include "sim/sound_schedule.h"
@@ -31,7 +31,7 @@ struct ReportInput {
   SoundTiming timing;
   std::string audio;            // the run's audio (Ogg Vorbis), empty when nothing was heard
   std::string audioNote;        // why there is no audio
-  std::map<int, std::string> failed;  // the failed expectations' reports by scenario line
+  std::vector<ExpectationResult> results;  // one for each of the scenario's expectations, in its order
   std::vector<PanelPicture> pictures;
   std::string picturesNote;     // why pictures are missing
 };

@@ -114,7 +114,7 @@ void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePa
   }
 }
 
-bool RunOutputs::finish(const std::map<int, std::string>& failed, std::ostream& out, std::ostream& err) {
+bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err) {
   std::string error;
   bool ok = true;
   if (options_.command == Options::Command::Render) {
@@ -170,7 +170,7 @@ bool RunOutputs::finish(const std::map<int, std::string>& failed, std::ostream& 
   ReportInput input;
   input.scenario = &scenario_;
   input.history = history_.get();
-  input.failed = failed;
+  input.results = results;
   input.timing = mix.timing;
   // The wave channel as drawn: a wave whose file is missing still takes the channel for a while.
   const std::int64_t unknown = kUnknownSoundSeconds * mix.timing.framesPerSecond;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,9 @@ class RunOutputs final : public EffectConsumer {
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);
 
-  // After the expectations are checked (those that failed by line, with their reports), in the simulator folder:
+  // After the expectations are checked (their results in the scenario's order), in the simulator folder:
   // mixes the audio and writes every file. False, with a message, when one cannot be written.
-  bool finish(const std::map<int, std::string>& failed, std::ostream& out, std::ostream& err);
+  bool finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err);
 
  private:
   const Options& options_;
