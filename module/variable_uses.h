@@ -12,13 +12,17 @@
 namespace kavel {
 
 // Who, among the module's gauges, touches a name. Bits, so one entry can list several.
-enum Role : std::uint8_t {
+enum Role : std::uint16_t {
   kNobody = 0,
   kStateFile = 1,
   kCrew = 2,
   kCabin = 4,
   kTug = 8,
-  kPanel = 16,
+  kAi9Gauge = 16,
+  kSoundGauge = 32,
+  kAircondGauge = 64,
+  kPanGauge = 128,
+  kSquawkGauge = 256,
 };
 
 enum class Creator : std::uint8_t { Module, PanelGauges };
@@ -26,8 +30,8 @@ enum class Creator : std::uint8_t { Module, PanelGauges };
 struct NamedVariableInfo {
   const char* name;
   Creator creator;
-  std::uint8_t testedBy;   // Role bits (the state file's own load and save are implied for created names)
-  std::uint8_t writtenBy;  // Role bits, as above
+  std::uint16_t testedBy;   // Role bits (the state file's own load and save are implied for created names)
+  std::uint16_t writtenBy;  // Role bits, as above
 };
 
 inline constexpr NamedVariableInfo kCreatedVariables[] = {
@@ -97,8 +101,8 @@ inline constexpr NamedVariableInfo kCreatedVariables[] = {
     {var::kCO70Digit2, Creator::Module, kNobody, kNobody},
     {var::kCO70Digit3, Creator::Module, kNobody, kNobody},
     {var::kCO70Digit4, Creator::Module, kNobody, kNobody},
-    {var::kCO70Sw, Creator::Module, kPanel, kNobody},
-    {var::kCO70Mode, Creator::Module, kPanel, kNobody},
+    {var::kCO70Sw, Creator::Module, kSquawkGauge, kNobody},
+    {var::kCO70Mode, Creator::Module, kSquawkGauge, kNobody},
 };
 
 inline constexpr NamedVariableInfo kLookedUpVariables[] = {
@@ -130,18 +134,18 @@ inline constexpr NamedVariableInfo kLookedUpVariables[] = {
     {var::kRTU, Creator::PanelGauges, kCrew, kNobody},
     {var::kSP50, Creator::PanelGauges, kNobody, kCrew},
     {var::kStekloIce, Creator::PanelGauges, kCrew, kNobody},
-    {var::kSound, Creator::PanelGauges, kPanel, kPanel | kCrew},
+    {var::kSound, Creator::PanelGauges, kSoundGauge, kSoundGauge | kCrew},
     {var::kStewardessCall, Creator::PanelGauges, kCabin, kCabin},
     {var::kSeatBeltsCabin, Creator::PanelGauges, kCabin, kNobody},
     {var::kTugState, Creator::PanelGauges, kNobody, kTug},
-    {var::kMyPan, Creator::PanelGauges, kPanel, kPanel},
-    {var::kELSel, Creator::PanelGauges, kPanel, kNobody},
-    {var::kCO70Ident, Creator::PanelGauges, kPanel, kPanel},
+    {var::kMyPan, Creator::PanelGauges, kPanGauge, kPanGauge},
+    {var::kELSel, Creator::PanelGauges, kPanGauge, kNobody},
+    {var::kCO70Ident, Creator::PanelGauges, kSquawkGauge, kSquawkGauge},
 };
 
 struct TokenInfo {
   std::uint32_t id;
-  std::uint8_t readBy;  // Role bits
+  std::uint16_t readBy;  // Role bits
 };
 
 // Token 13 is held in two records by the crew (phase logic and actions); every other id in one.
@@ -150,7 +154,7 @@ inline constexpr TokenInfo kTokens[] = {
     {token::kLatitude, kTug},            {token::kLongitude, kTug},
     {token::kBank, kCrew},               {token::kAltimeterSetting, kCrew},
     {token::kAltitude, kTug},            {token::kHeading, kTug},
-    {token::kApuSound, kPanel},          {token::kAircondSound, kPanel},
+    {token::kApuSound, kAi9Gauge},       {token::kAircondSound, kAircondGauge},
     {token::kBrakes, kCrew},             {token::kParkingBrake, kCrew | kTug},
     {token::kFlapsHandle, kCrew},        {token::kGearPosition, kCrew},
     {token::kVerticalSpeedSign, kCrew},  {token::kSpoilers, kCrew},
@@ -160,10 +164,10 @@ inline constexpr TokenInfo kTokens[] = {
     {token::kEngine3Failed, kCrew},      {token::kEngine3Combustion, kCrew},
     {token::kHeight, kCrew | kCabin},    {token::kDecisionHeight, kCrew},
     {token::kAutopilot, kCrew},          {token::kGroundSpeed, kCabin},
-    {token::kEngine1Speed, kCrew},       {token::kEngine1Lever, kPanel},
-    {token::kEngine2Speed, kCrew},       {token::kEngine2Lever, kPanel},
-    {token::kEngine3Speed, kCrew},       {token::kEngine3Lever, kPanel},
-    {token::kMainPower, kCrew | kPanel}, {token::kSeatBeltSign, kCrew | kCabin},
+    {token::kEngine1Speed, kCrew},       {token::kEngine1Lever, kSoundGauge},
+    {token::kEngine2Speed, kCrew},       {token::kEngine2Lever, kSoundGauge},
+    {token::kEngine3Speed, kCrew},       {token::kEngine3Lever, kSoundGauge},
+    {token::kMainPower, kCrew | kSquawkGauge}, {token::kSeatBeltSign, kCrew | kCabin},
     {token::kFlapsAngle, kCrew},
 };
 

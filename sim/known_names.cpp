@@ -1,19 +1,22 @@
 #include "sim/known_names.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "module/catalogue.h"
 
 namespace kavelsim {
 namespace {
 
-std::uint8_t usersOf(std::uint8_t roles) {
-  std::uint8_t users = kNoUser;
-  if ((roles & kavel::kStateFile) != 0) users |= kStateFileUser;
-  if ((roles & kavel::kCrew) != 0) users |= kCrewUser;
-  if ((roles & kavel::kCabin) != 0) users |= kCabinUser;
-  if ((roles & kavel::kTug) != 0) users |= kTugUser;
-  if ((roles & kavel::kPanel) != 0) users |= kPanelUser;
+std::uint16_t usersOf(std::uint16_t roles) {
+  constexpr std::pair<std::uint16_t, Users> kRoleUsers[] = {
+      {kavel::kStateFile, kStateFileUser}, {kavel::kCrew, kCrewUser},       {kavel::kCabin, kCabinUser},
+      {kavel::kTug, kTugUser},             {kavel::kAi9Gauge, kAi9User},    {kavel::kSoundGauge, kSoundUser},
+      {kavel::kAircondGauge, kAircondUser}, {kavel::kPanGauge, kPanUser},    {kavel::kSquawkGauge, kSquawkUser},
+  };
+  std::uint16_t users = kNoUser;
+  for (const auto& [role, user] : kRoleUsers)
+    if ((roles & role) != 0) users = static_cast<std::uint16_t>(users | user);
   return users;
 }
 

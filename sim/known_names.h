@@ -14,25 +14,29 @@ namespace kavelsim {
 inline constexpr const char* kModuleGaugeNames[] = {"AI9", "Sound", "Aircond", "Pan", "Crew", "Stewardess", "Tug", "Squawk"};
 
 // Which parts of the module use a name or a token. Bits.
-enum Users : std::uint8_t {
+enum Users : std::uint16_t {
   kNoUser = 0,
   kStateFileUser = 1,  // the cockpit state file's load and save
   kCrewUser = 2,       // the "Crew" gauge
   kCabinUser = 4,      // the "Stewardess" gauge
   kTugUser = 8,        // the "Tug" gauge
-  kPanelUser = 16,     // the small panel gauges: AI9, Sound, Aircond, Pan, Squawk
+  kAi9User = 16,       // the "AI9" gauge
+  kSoundUser = 32,     // the "Sound" gauge
+  kAircondUser = 64,   // the "Aircond" gauge
+  kPanUser = 128,      // the "Pan" gauge
+  kSquawkUser = 256,   // the "Squawk" gauge
 };
 
 struct KnownVariable {
   std::string name;
   bool createdByModule = false;  // else the panel's other gauges must create it
-  std::uint8_t testedBy = kNoUser;
-  std::uint8_t writtenBy = kNoUser;
+  std::uint16_t testedBy = kNoUser;
+  std::uint16_t writtenBy = kNoUser;
 };
 
 struct KnownToken {
   std::uint32_t id = 0;
-  std::uint8_t readBy = kNoUser;
+  std::uint16_t readBy = kNoUser;
 };
 
 struct KnownStateRow {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "sim/known_names.h"
 #include "sim/panel_interface_data.h"
@@ -13,13 +14,14 @@ namespace {
 
 namespace note = interface;
 
-std::string usersText(std::uint8_t users) {
+std::string usersText(std::uint16_t users) {
+  constexpr std::pair<Users, const char*> kUserWords[] = {
+      {kStateFileUser, "start (state file)"}, {kCrewUser, "Crew"}, {kCabinUser, "Stewardess"}, {kTugUser, "Tug"},
+      {kAi9User, "AI9"}, {kSoundUser, "Sound"}, {kAircondUser, "Aircond"}, {kPanUser, "Pan"}, {kSquawkUser, "Squawk"},
+  };
   std::vector<std::string> words;
-  if ((users & kStateFileUser) != 0) words.emplace_back("start (state file)");
-  if ((users & kCrewUser) != 0) words.emplace_back("Crew");
-  if ((users & kCabinUser) != 0) words.emplace_back("Stewardess");
-  if ((users & kTugUser) != 0) words.emplace_back("Tug");
-  if ((users & kPanelUser) != 0) words.emplace_back("panel gauges");
+  for (const auto& [user, word] : kUserWords)
+    if ((users & user) != 0) words.emplace_back(word);
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
   return text.empty() ? "—" : text;
