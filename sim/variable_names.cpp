@@ -29,18 +29,9 @@ bool VariableNames::spells(const char* name, const std::string& candidate) {
   return name[size] == '\0';
 }
 
-std::size_t VariableNames::recentSlot(const char* name) const {
-  constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;  // Fibonacci hashing of the address
-  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
-  const std::size_t mask = recent_.size() - 1;
-  for (std::size_t at = static_cast<std::size_t>((address * kSpread) >> 32) & mask;; at = (at + 1) & mask)
-    if (recent_[at].address == name || recent_[at].address == nullptr) return at;
-}
-
-std::int32_t VariableNames::find(const char* name) const {
-  Recent& recent = recent_[recentSlot(name)];
-  if (recent.address == name && (recent.fixed || spells(name, names_[static_cast<std::size_t>(recent.id)])))
-    return recent.id;
+std::int32_t VariableNames::findPast(const char* name, std::size_t at) const {
+  Recent& recent = recent_[at];
+  if (recent.address == name && spells(name, names_[static_cast<std::size_t>(recent.id)])) return recent.id;
   const std::int32_t id = findByHash(name);
   if (id == kNone) return id;
   if (recent.address == name) {

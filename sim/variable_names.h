@@ -3,6 +3,7 @@
 #ifndef KAVELSIM_VARIABLE_NAMES_H
 #define KAVELSIM_VARIABLE_NAMES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@ class VariableNames {
   std::int32_t find(std::string_view name) const { return find(name, hashOf(name)); }
   // A name as the module hands it. A module passes the same few strings again and again: where this
   // address last gave a name's id, and its bytes cannot have changed since (they lie in a read-only
-  // part of a loaded image) or still spell that name, that id; else by the hash of the name.
-  std::int32_t find(const char* name) const;
+  // part of a loaded image) or still spell that name, that id; else by the hash of the name. The
+  // first case, nearly every call of a tick, stays inline in the host's service.
+  std::int32_t find(const char* name) const {
+    const std::size_t at = recentSlot(name);
+    const Recent& recent = recent_[at];
+    if (recent.address == name && recent.fixed) return recent.id;
+    return findPast(name, at);
+  }
   // The id of a name that is not there yet.
   std::int32_t add(std::string_view name);
 
@@ -45,7 +52,15 @@ class VariableNames {
   static constexpr std::size_t kFirstRecentSlots = 256;
   // Addresses remembered at most: a module that hands ever new buffers is looked up by the hash.
   static constexpr std::size_t kMostRecent = 4096;
-  std::size_t recentSlot(const char* name) const;
+  std::size_t recentSlot(const char* name) const {
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15u;  // Fibonacci hashing of the address
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name));
+    const std::size_t mask = recent_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>((address * kSpread) >> 32) & mask;; at = (at + 1) & mask)
+      if (recent_[at].address == name || recent_[at].address == nullptr) return at;
+  }
+  // find() past a fixed name it remembers, from the name's slot by address.
+  std::int32_t findPast(const char* name, std::size_t at) const;
   void growRecent() const;
   std::int32_t findByHash(const char* name) const;
   static bool spells(const char* name, const std::string& candidate);
