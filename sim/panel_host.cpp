@@ -153,8 +153,11 @@ void PanelHost::closeWindow(std::uint32_t id) {
 
 void PanelHost::setCurrentGauge(std::size_t instance) {
   currentGauge_ = instance;
-  if (icons_.size() <= instance) icons_.resize(instance + 1);
+  if (icons_.size() <= instance) makeIconRoom(instance);
 }
+
+// Once a gauge, at its first entry: kept out of the calls each tick makes.
+void PanelHost::makeIconRoom(std::size_t instance) { icons_.resize(instance + 1); }
 
 std::uint64_t PanelHost::iconUpdates(std::size_t instance) const {
   return instance < icons_.size() ? icons_[instance].updates : 0;
@@ -166,7 +169,7 @@ void PanelHost::stage(Stage stage, ElementHeader* root, std::uint32_t value) {
   record.lastRoot = root;
   record.lastValue = value;
   if (stage != Stage::Update) return;
-  if (icons_.size() <= currentGauge_) icons_.resize(currentGauge_ + 1);
+  if (icons_.size() <= currentGauge_) makeIconRoom(currentGauge_);
   std::uint32_t iconIndex = 0;
   int visited = 0;
   updateIcons(root, 0, iconIndex, visited);

@@ -90,6 +90,8 @@ class PanelHost {
     std::uint64_t updates = 0;
   };
 
+  // The growth of the gauges' icon records, kept apart from the calls each tick makes.
+  [[gnu::cold, gnu::noinline]] void makeIconRoom(std::size_t instance);
   void updateIcons(ElementHeader* element, int depth, std::uint32_t& iconIndex, int& visited);
 
   Trace& trace_;
