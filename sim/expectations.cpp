@@ -86,26 +86,17 @@ void dropIf(std::vector<Item>& items, Drop drop) {
 
 // --- Nearest lines ------------------------------------------------------------------------------------
 
-std::int64_t NearestLines::distance(std::int64_t tick) const {
-  if (tick < target_.first) return target_.first - tick;
-  if (tick > target_.last) return tick - target_.last;
-  return 0;
-}
-
-void NearestLines::offer(const Effect& effect, const Trace& trace, Closeness closeness) {
+void NearestLines::take(const Effect& effect, const Trace& trace, Closeness closeness) {
   const std::uint64_t sequence = sequence_++;
   if (count_ == 0 || closeness < tier_) {
     tier_ = closeness;
     count_ = 0;
-  } else if (closeness > tier_) {
-    return;
   }
   Line* slot = nullptr;
   if (count_ < kNearestLines) {
     slot = &lines_[count_++];
   } else {
-    // The farthest, the later of two as far, goes if this one is closer (this one is the latest).
-    if (distance(effect.tick) >= farthestDistance_) return;
+    // The farthest, the later of two as far, goes: this one is closer (offer saw to that) and the latest.
     slot = &lines_[farthest_];
   }
   slot->tick = effect.tick;

@@ -31,7 +31,13 @@ class NearestLines {
  public:
   explicit NearestLines(TickRange target) : target_(target) {}
 
-  void offer(const Effect& effect, const Trace& trace, Closeness closeness);
+  // Most effects offered change nothing (a less telling tier, or farther than all of a full set):
+  // those are turned away here, inline, before any line is touched.
+  void offer(const Effect& effect, const Trace& trace, Closeness closeness) {
+    if (count_ != 0 && closeness > tier_) return;
+    if (count_ == kNearestLines && closeness == tier_ && distance(effect.tick) >= farthestDistance_) return;
+    take(effect, trace, closeness);
+  }
   // A later target, at or after every line offered so far (a `var` expectation's failing tick).
   void retarget(TickRange target);
   void clear() { count_ = 0; }
@@ -50,7 +56,13 @@ class NearestLines {
     std::uint64_t sequence = 0;
     KeptEffect effect;
   };
-  std::int64_t distance(std::int64_t tick) const;
+  std::int64_t distance(std::int64_t tick) const {
+    if (tick < target_.first) return target_.first - tick;
+    if (tick > target_.last) return tick - target_.last;
+    return 0;
+  }
+  // An offer that changes the lines: a more telling tier, room left, or closer than the farthest.
+  void take(const Effect& effect, const Trace& trace, Closeness closeness);
   void findFarthest();
 
   TickRange target_;
@@ -60,7 +72,7 @@ class NearestLines {
   std::size_t count_ = 0;
   std::size_t farthest_ = 0;  // once full: the line a closer one takes the place of
   std::int64_t farthestDistance_ = 0;  // and its distance from the target
-  std::uint64_t sequence_ = 0;
+  std::uint64_t sequence_ = 0;  // counts the lines taken: only their order matters
 };
 
 // What an `expect var` saw: the first tick of its range where the value was not the expected one.
