@@ -8,6 +8,9 @@
 // this listing does not, and "*.dat" finds only names that end in ".dat". Folders whose names
 // match are listed as Windows lists them; opening one as a text file then fails.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include "platform/platform.h"
 #include "platform/portable/ascii_case.h"
 #include "platform/portable/folder_snapshot.h"
+#include "platform/portable/listed_open.h"
 #include "platform/portable/path_resolver.h"
 
 namespace kavel::platform {
@@ -31,6 +35,11 @@ struct Listing {
   std::uint32_t next = 0;
   char pattern[kListingNameSize] = {};
   bool kept = false;  // one of the fixed ones
+  // The folder as the pattern writes it ("\\" read as "/"), resolved once for the whole listing: its
+  // descriptor opens the listed files, and the current folder it was resolved against.
+  char writtenFolder[portable::kPathCapacity] = {};
+  int folderFd = -1;
+  struct stat current {};
   bool inUse = false;
   std::vector<std::string> names;  // the fallback's
 };
@@ -90,6 +99,8 @@ Listing* keptListing() {
 void giveBack(Listing* listing) {
   if (listing->snapshot != nullptr) portable::release(*listing->snapshot);
   listing->snapshot = nullptr;
+  if (listing->folderFd >= 0) ::close(listing->folderFd);
+  listing->folderFd = -1;
   const std::lock_guard<std::mutex> lock(listingsGuard);
   listing->inUse = false;
 }
@@ -153,6 +164,19 @@ Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
   portable::hold(*snapshot);
   listing->snapshot = snapshot;
   listing->next = 0;
+  listing->writtenFolder[0] = '\0';
+  listing->folderFd = -1;
+  if (folder.size() < portable::kPathCapacity && stat(".", &listing->current) == 0) {
+    const int fd = ::open(absolute, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd >= 0 && fstat(fd, &opened) == 0 && portable::sameFolder(opened, *snapshot)) {
+      listing->folderFd = fd;
+      for (std::size_t i = 0; i < folder.size(); ++i) listing->writtenFolder[i] = folder[i] == '\\' ? '/' : folder[i];
+      listing->writtenFolder[folder.size()] = '\0';
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
   namePattern.copy(listing->pattern, namePattern.size());
   listing->pattern[namePattern.size()] = '\0';
   if (!nextKept(listing, name)) {
@@ -180,3 +204,28 @@ void listClose(Listing* listing) {
 }
 
 }  // namespace kavel::platform
+
+namespace kavel::portable {
+
+int openListedFile(std::string_view folder, std::string_view name, int flags) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return kNotListed;
+  const std::lock_guard<std::mutex> lock(platform::listingsGuard);
+  for (const platform::Listing& listing : platform::keptListings) {
+    if (!listing.inUse || listing.folderFd < 0 || listing.snapshot == nullptr ||
+        !equalsWithoutCase(folder, listing.writtenFolder))  // any spelling resolves to the same folder
+      continue;
+    // Still the folder the listing resolved against, and its entries as the snapshot holds them.
+    struct stat current {};
+    struct stat folderNow {};
+    if (stat(".", &current) != 0 || current.st_dev != listing.current.st_dev ||
+        current.st_ino != listing.current.st_ino || fstat(listing.folderFd, &folderNow) != 0 ||
+        !sameFolder(folderNow, *listing.snapshot))
+      return kNotListed;
+    const char* entry = findWithoutCase(*listing.snapshot, name);
+    if (entry == nullptr) return kNotListed;
+    return ::openat(listing.folderFd, entry, flags);
+  }
+  return kNotListed;
+}
+
+}  // namespace kavel::portable

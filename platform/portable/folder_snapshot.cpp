@@ -137,6 +137,10 @@ const char* entryName(const FolderSnapshot& snapshot, std::uint32_t index) {
   return index < snapshot.count ? snapshot.names + snapshot.offsets[index] : nullptr;
 }
 
+bool sameFolder(const struct stat& now, const FolderSnapshot& snapshot) {
+  return snapshot.inUse && sameFolder(now, snapshot.identity);
+}
+
 const char* findWithoutCase(const FolderSnapshot& snapshot, std::string_view name) {
   // Sorted by the fold first: the first of the equal folds is the first in byte order.
   const char* names = snapshot.names;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct stat;
+
 namespace kavel::portable {
 
 inline constexpr std::size_t kPathCapacity = 4096;
@@ -29,6 +31,9 @@ std::uint32_t entryCount(const FolderSnapshot& snapshot);
 const char* entryName(const FolderSnapshot& snapshot, std::uint32_t index);  // in listing order
 // The entry that equals name without case (the first in byte order of those), or null.
 const char* findWithoutCase(const FolderSnapshot& snapshot, std::string_view name);
+
+// Whether an fstat of the snapshot's folder finds it as it was read (same identity, same times).
+bool sameFolder(const struct stat& now, const FolderSnapshot& snapshot);
 
 // For a folder too large to keep: reads it through for the entry that equals name without case.
 bool scanWithoutCase(const char* folder, std::string_view name, char (&found)[kEntryNameCapacity]);

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/portable/folder_snapshot.h"
+#include "platform/portable/listed_open.h"
 #include "platform/portable/path_resolver.h"
 #include "platform/portable/runtime_scan.h"
 
@@ -37,13 +40,30 @@ TextFile* freeSlot() {
   }
   return nullptr;
 }
+
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// A listed file through its listing's folder (listed_open.h), anything else through the resolver.
+int openForReading(const char* path) {
+  char written[portable::kPathCapacity];
+  const std::size_t size = std::strlen(path);
+  if (size + 1 > sizeof written) return -1;
+  for (std::size_t i = 0; i < size; ++i) written[i] = path[i] == '\\' ? '/' : path[i];
+  const std::string_view all(written, size);
+  const std::size_t slash = all.rfind('/');
+  if (slash != std::string_view::npos && slash > 0) {
+    const int fd = portable::openListedFile(all.substr(0, slash), all.substr(slash + 1), kOpenFlags);
+    if (fd != portable::kNotListed) return fd;
+  }
+  char resolved[portable::kPathCapacity];
+  if (!portable::resolveInto(path, resolved, sizeof resolved)) return -1;
+  return ::open(resolved, kOpenFlags);
+}
 }  // namespace
 
 TextFile* textOpen(const char* path) {
   if (path == nullptr) return nullptr;
-  char resolved[portable::kPathCapacity];
-  if (!portable::resolveInto(path, resolved, sizeof resolved)) return nullptr;
-  const int fd = ::open(resolved, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openForReading(path);
   if (fd < 0) return nullptr;
   struct stat info {};
   TextFile* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? freeSlot() : nullptr;

@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +100,63 @@ TEST(FolderListing, AFolderTooLargeToKeepIsStillListedAndResolved) {
   platform::TextFile* file = platform::textOpen("Big\\r16499.DAT");
   EXPECT_NE(file, nullptr);
   platform::textClose(file);
+}
+
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+
+// The first number of a route file, or -1 when it does not open.
+float firstNumber(const char* path) {
+  platform::TextFile* file = platform::textOpen(path);
+  if (file == nullptr) return -1.0f;
+  float latitude = 0;
+  float longitude = 0;
+  int length = 0;
+  platform::textScanAnchor(file, &latitude, &longitude, &length);
+  platform::textClose(file);
+  return latitude;
+}
+
+// While the route folder is listed, its files open through the listing's folder: by the same rules as
+// any other open, and seeing what changed in the folder or the current folder since the listing began.
+TEST(TextFile, FilesOfAListedFolderOpenByTheResolversRulesWhileTheFolderChanges) {
+  TempFolder folder;
+  TempFolder::write("Gauges/TUG/b.dat", "1 0 0\n");
+  TempFolder::write("Gauges/TUG/twin.dat", "3 0 0\n");
+  TempFolder::write("Gauges/TUG/Twin.dat", "2 0 0\n");
+  TempFolder::write("Gauges/TUG/gone.dat", "4 0 0\n");
+  TempFolder::makeFolder("Gauges/TUG/d.dat");
+  TempFolder::write("other/gauges/tug/B.DAT", "9 0 0\n");
+  char name[platform::kListingNameSize];
+  platform::Listing* listing = platform::listFirst("Gauges\\TUG\\*.dat", name);
+  ASSERT_NE(listing, nullptr);
+
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\b.dat"), 1.0f);
+  EXPECT_EQ(firstNumber("gauges/tug\\B.DAT"), 1.0f);
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\TWIN.DAT"), 2.0f);  // the first in byte order of the case twins
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\d.dat"), -1.0f);   // a folder is not a route file
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\missing.dat"), -1.0f);
+
+  // Relative paths follow the current folder, also when it changes during the listing.
+  ASSERT_EQ(chdir("other"), 0);
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\b.dat"), 9.0f);
+  ASSERT_EQ(chdir(".."), 0);
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\b.dat"), 1.0f);
+
+  // A case twin made after the listing began, a tick of the file clock later, is the one opened.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  TempFolder::write("Gauges/TUG/B.dat", "6 0 0\n");
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\b.dat"), 6.0f);
+  ASSERT_EQ(std::remove("Gauges/TUG/gone.dat"), 0);
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\gone.dat"), -1.0f);
+  TempFolder::write("Gauges/TUG/New.dat", "5 0 0\n");
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\new.dat"), 5.0f);
+
+  platform::listClose(listing);
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\twin.dat"), 2.0f);
 }
 
 }  // namespace
