@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sim/numbers.h"
+#include "sim/scenario/numbers.h"
 
 namespace kavelsim {
 namespace {

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "sim/trace.h"
+#include "sim/trace/trace.h"
 
 namespace kavelsim {
 

@@ -8,20 +8,20 @@
 #include <sstream>
 #include <string>
 
-#include "sim/expectations.h"
-#include "sim/file_io.h"
-#include "sim/gauge_table.h"
-#include "sim/module_loader.h"
-#include "sim/numbers.h"
-#include "sim/recordings.h"
-#include "sim/run_outputs.h"
-#include "sim/panel_interface.h"
-#include "sim/route_check.h"
-#include "sim/scenario_checks.h"
-#include "sim/scenario_parser.h"
-#include "sim/sim_root.h"
-#include "sim/simulation.h"
-#include "sim/trace.h"
+#include "sim/expect/expectations.h"
+#include "sim/host/sim_root.h"
+#include "sim/host/simulation.h"
+#include "sim/interface/panel_interface.h"
+#include "sim/interface/recordings.h"
+#include "sim/load/gauge_table.h"
+#include "sim/load/module_loader.h"
+#include "sim/os/file_io.h"
+#include "sim/outputs/run_outputs.h"
+#include "sim/route/route_check.h"
+#include "sim/scenario/checks.h"
+#include "sim/scenario/numbers.h"
+#include "sim/scenario/parser.h"
+#include "sim/trace/trace.h"
 
 namespace kavelsim {
 namespace {
@@ -180,7 +180,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   ExpectationChecker checker(scenario);
   trace.attach(checker);
-  RunOutputs outputs(options, scenario, startFolder);
+  const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
+                                    options.command == Options::Command::Render, options.gauge, options.at,
+                                    options.picture};
+  RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
   {

@@ -1,7 +1,7 @@
 // What a whole tick of kavelsim costs with the real module loaded (the Kavelsys.gau of this build):
 // for each of the eight gauges in gauge-table order, its update routine (the host walks its elements
 // and calls its icons' update callbacks) and its gauge callback, through kavelsim's panel host, with
-// the effects going into kavelsim's trace. This is the gauge part of kavelsim's tick (sim/simulation.cpp)
+// the effects going into kavelsim's trace. This is the gauge part of kavelsim's tick (sim/host/simulation.cpp)
 // without a scenario's actions. The cockpit is a climb with both crew switches on.
 #include <benchmark/benchmark.h>
 
@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "module/catalogue.h"
-#include "sim/gauge_table.h"
-#include "sim/host_platform.h"
-#include "sim/module_loader.h"
-#include "sim/panel_host.h"
-#include "sim/simulation.h"
-#include "sim/trace.h"
+#include "sim/host/os_calls.h"
+#include "sim/host/panel_host.h"
+#include "sim/host/simulation.h"
+#include "sim/load/gauge_table.h"
+#include "sim/load/module_loader.h"
+#include "sim/trace/trace.h"
 #include "tests/bench/batch_timer.h"
 #include "tests/support/temp_folder.h"
 

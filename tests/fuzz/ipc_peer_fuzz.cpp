@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "sim/ipc_peer.h"
-#include "sim/trace.h"
+#include "sim/ipc/ipc_peer.h"
+#include "sim/trace/trace.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/module_bitmaps.h"
+#include "sim/load/module_bitmaps.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

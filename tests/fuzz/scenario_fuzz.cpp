@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "sim/ipc_peer.h"
-#include "sim/scenario_parser.h"
+#include "sim/ipc/ipc_peer.h"
+#include "sim/scenario/parser.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

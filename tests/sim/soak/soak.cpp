@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "module/catalogue.h"
-#include "sim/gauge_table.h"
-#include "sim/module_loader.h"
-#include "sim/scenario_parser.h"
-#include "sim/sim_root.h"
-#include "sim/simulation.h"
-#include "sim/trace.h"
+#include "sim/host/sim_root.h"
+#include "sim/host/simulation.h"
+#include "sim/load/gauge_table.h"
+#include "sim/load/module_loader.h"
+#include "sim/scenario/parser.h"
+#include "sim/trace/trace.h"
 #include "tests/sim/soak/json_check.h"
 
 namespace kavelsim {

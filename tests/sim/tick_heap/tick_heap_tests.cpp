@@ -15,13 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "sim/file_io.h"
-#include "sim/gauge_table.h"
-#include "sim/module_loader.h"
-#include "sim/scenario_parser.h"
-#include "sim/sim_root.h"
-#include "sim/simulation.h"
-#include "sim/trace.h"
+#include "sim/host/sim_root.h"
+#include "sim/host/simulation.h"
+#include "sim/load/gauge_table.h"
+#include "sim/load/module_loader.h"
+#include "sim/os/file_io.h"
+#include "sim/scenario/parser.h"
+#include "sim/trace/trace.h"
 #include "tests/sim/tick_heap/heap_watch.h"
 #include "tests/support/temp_folder.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/win32/win32.h"
-#include "sim/host_platform.h"
-#include "sim/ipc_peer.h"
-#include "sim/module_loader.h"
-#include "sim/trace.h"
-#include "sim/win32/import_redirect.h"
+#include "sim/host/import_redirect.h"
+#include "sim/host/os_calls.h"
+#include "sim/ipc/ipc_peer.h"
+#include "sim/load/module_loader.h"
+#include "sim/trace/trace.h"
 
 namespace {
 

@@ -1,0 +1,173 @@
+// What a panel maker needs to know beyond the names the catalogue lists: what each named variable and
+// token means and which values pass, and the key events the module sends and when. The panel
+// interface reference (`kavelsim interface`) is made from this, the catalogue and the recordings'
+// table (sim/interface/recordings.cpp).
+#ifndef KAVELSIM_PANEL_INTERFACE_DATA_H
+#define KAVELSIM_PANEL_INTERFACE_DATA_H
+
+#include <cstdint>
+
+namespace kavelsim::interface {
+
+struct VariableNote {
+  const char* name;
+  const char* note;  // its values and what they mean, in the cockpit's words
+};
+
+// Names the module only looks up: the panel's other gauges must create them.
+inline constexpr VariableNote kLookedUpNotes[] = {
+    {"bi kkp", "the crew button: the panel sets 1 when it is pressed; the crew reads it on every call and sets it back to 0"},
+    {"engstart cover", "the engine-start cover: 1 open; opening it in phase 1 calls the ground mechanic"},
+    {"Maintenance Man", "the ground mechanic's figure, which the panel or the aircraft model shows: 0 absent, 100 standing, 150 signalling, 2 walking away; the crew sets it and waits for 0 and 100"},
+    {"AI25_engsel", "the engine start selector: 1, 2 or 3, the engine being started"},
+    {"AI25_sw", "the engine start switch: 1 on"},
+    {"AI9_sw", "the APU (AI-9) switch: 1 on"},
+    {"AI9_cnt", "the APU's run-up counter, kept by the panel: above 600 the crew reports the APU started"},
+    {"2077_main", "a switch of the 2077 unit: the crew sets 1"},
+    {"2077_germ", "a setting of the 2077 unit: the crew sets 7600"},
+    {"Fary_svet", "the landing lights' lamps: the crew sets 1 to 6"},
+    {"Fary_svet_L", "the left landing light: the crew tests 2, below 2 and other than 1"},
+    {"Fary_svet_R", "the right landing light: the crew tests below 2 and other than 1"},
+    {"Fire_1", "engine 1 fire warning: above 1 the flight engineer calls the fire"},
+    {"Fire_2", "engine 2 fire warning: above 1 the flight engineer calls the fire"},
+    {"Fire_3", "engine 3 fire warning: above 1 the flight engineer calls the fire"},
+    {"FireEng_1", "engine 1 fire (a second signal): above 1 the flight engineer calls the fire"},
+    {"FireEng_2", "engine 2 fire (a second signal): above 1 the flight engineer calls the fire"},
+    {"FireEng_3", "engine 3 fire (a second signal): above 1 the flight engineer calls the fire"},
+    {"GMK mk", "a switch of the GMK compass: the crew sets 1 and 0"},
+    {"GMK_p2", "the GMK compass's second card: at start the module sets it to the negative of \"GMK_p\" after the parked drift; the crew sets 0"},
+    {"Obl_C", "centre: the crew tests below -1500, below -1000, between -1000 and -700 and above 150, and sets -1500"},
+    {"Obl_L", "left: the crew tests below -1500 and sets -1500"},
+    {"Obl_R", "right: the crew tests below -1500 and sets -1500"},
+    {"Okno_Left", "the left cockpit window: nonzero open"},
+    {"Okno_Right", "the right cockpit window: nonzero open; the crew sets 1 and 0"},
+    {"RTU", "the RTU unit: the crew tests 0"},
+    {"SP50", "the SP-50 landing system: the crew sets 1 and 0"},
+    {"Steklo_ice", "windshield ice, kept by the panel: the crew tests above 4000, between 3500 and 4000, between 2000 and 2200 and between 1400 and 1600"},
+    {"Sound", "a request to the Sound gauge: 1 to 5 plays snd_1 to snd_5 once and is set back to 0; the co-pilot asks for 4"},
+    {"Stewardess Call", "a call from the cockpit to the cabin, heard with \"SPU2 sel\" at 2: 1 ready?, 2 too hot, 3 too cold, 4 a warning; the stewardess answers and sets 0, and sets 1 herself when she calls the cockpit before taxi"},
+    {"Seat Belts", "the cabin's seat-belt sign as the stewardess reads it: 1 on, 0 off. Not the crew's \"Seat belts\" (small b): the two names differ only in case, and are one variable only where the host matches names without case"},
+    {"Tug State", "the tug's state for the panel's drawing: the tug sets 1, 100, 150 and 0"},
+    {"MyPan", "a request to the Pan gauge: 2 or 3 sends its key-event burst and sets 1; 0 is idle"},
+    {"EL_sel", "the electrical selector: at 2 the Pan gauge writes its two values to the IPC data module"},
+    {"CO70_ident", "the transponder's ident button: the panel sets 1; the Squawk gauge passes it on and sets 0"},
+};
+
+// Names the module creates and saves (their start values come from Kavel.ini).
+inline constexpr VariableNote kCreatedNotes[] = {
+    {"3D Crew", "the 3D cockpit shows the crew figures: 1 shown"},
+    {"3D Pax", "the 3D cockpit shows the passengers: 1 shown"},
+    {"3D Yoke", "the 3D cockpit shows the yokes: 1 shown"},
+    {"Virt Fail", "failures of the virtual crew allowed: 1 on; the crew reads it, no decision depends on it"},
+    {"Virt Crew BI", "the crew switch of the flight engineer: 1 he acts (sets switches, sends key events), 0 he only calls out"},
+    {"Virt Crew 2P", "the crew switch of the co-pilot: 1 he acts, 0 he only calls out"},
+    {"ACT5_on", "the ACT-5 unit: the crew sets 1 and 0"},
+    {"GMK_p", "the GMK compass card: drifts while parked (kept within -360 to 360); the crew tests above 0 and 0 and sets 0"},
+    {"Arretir1", "the first attitude indicator's cage: drifts while parked (kept within -90 to 90); the crew waits for below 2"},
+    {"Arretir2", "the second attitude indicator's cage: drifts while parked (kept within -90 to 90); the crew waits for above 1"},
+    {"Booster", "the booster: the crew tests 1 or 3 and compares it with \"DUA_heat\"; sets 1 and 0"},
+    {"PT500_RLS", "a switch of the PT-500: the crew tests 1 and compares it with \"PT500_AP\"; sets 1 and 0"},
+    {"PT500_AP", "a switch of the PT-500: compared with \"PT500_RLS\"; the crew sets 1 and 0"},
+    {"Man_sw", "the manometer switch: the crew sets 1 and 0"},
+    {"SPU sel", "the crew intercom selector: at start a value above 0 selects one intercom key event, else the other"},
+    {"SPU2 sel", "the cabin intercom selector: at 2 the cockpit's calls reach the stewardess"},
+    {"Fary_vyp", "the landing lights extended: the crew tests 1 and sets 1 and 0"},
+    {"DUA_heat", "the DUA sensor heating: the crew tests 1 and sets 1 and 0"},
+    {"RIO_ind", "the RIO icing indicator: the crew tests 1 and sets 1 and 0"},
+    {"POS_auto", "the anti-icing system's automatic mode: the crew sets 1 and 0"},
+    {"POS_sel", "the anti-icing selector: the crew sets 2, 1 and 0"},
+    {"POS_eng1", "engine 1 anti-icing: the crew sets 1 and 0"},
+    {"POS_eng2", "engine 2 anti-icing: the crew sets 1 and 0"},
+    {"POS_eng3", "engine 3 anti-icing: the crew sets 1 and 0"},
+    {"POS_RIO_sel", "the anti-icing indicator selector: the crew tests 2 or 5 and sets 2 and 0"},
+    {"Steklo", "the windshield heating: the crew sets 1 and 0"},
+    {"Steklo_sel", "the windshield heating selector: the crew sets 1 and 0"},
+    {"SRD_cond_sw", "an SRD switch: the crew tests below 2 and sets 4 and 5"},
+    {"SRD_vozd_sw", "an SRD switch: the crew sets 2 and 0"},
+    {"SRD_rez_sw", "an SRD switch: the crew tests 1 and 2 and sets 1, 2 and 0"},
+    {"SRD_tsalon_sw", "an SRD switch: the crew sets 2 and 0"},
+    {"No smoking", "the no-smoking sign: 1 starts the stewardess's sequence of a flight, 0 ends it"},
+    {"Seat belts", "the crew's seat-belt switch: the crew sets 1 and 0. Not the cabin's \"Seat Belts\" (capital B)"},
+    {"CO70_sw", "the transponder's power: nonzero on, for the Squawk gauge"},
+    {"CO70_mode", "the transponder's mode selector: the Squawk gauge passes crossings between below 2 and 2 or more"},
+};
+
+// Kept by the cockpit state file alone: no gauge of the module tests or writes these.
+inline constexpr char kStateOnlyNote[] = "saved and restored by the module; the panel's gauges use it as they like";
+
+struct TokenNote {
+  std::uint32_t id;
+  const char* note;
+};
+
+inline constexpr TokenNote kTokenNotes[] = {
+    {13, "1 when lined up and in the climb, 0 otherwise"},
+    {65, "pitch, in 1/256 units: below -2, below 0"},
+    {71, "latitude, metres north on a 40,007,000 m meridian (the tug's route position)"},
+    {72, "longitude, a fraction of a turn times 2^48 (the tug's route position)"},
+    {74, "bank, truncated: above 29 or below -29"},
+    {75, "altimeter setting: between 1012 and 1014 (single precision)"},
+    {82, "altitude: refreshed by the tug, its value unused"},
+    {86, "heading in degrees: the tug's panel and turns"},
+    {130, "the APU's sound state: 8, 9, 16308, 16309"},
+    {165, "the air conditioning's sound state: 8, 9, 16308, 16309"},
+    {320, "brakes: 16000, 10000"},
+    {323, "parking brake: 32000, 10000"},
+    {328, "flaps handle: 0"},
+    {332, "gear position: 0 up, above 15000 down"},
+    {341, "vertical speed, its sign"},
+    {368, "spoilers: 0"},
+    {551, "indicated airspeed: the crew's speed calls and phases; the cabin's 3 and 42"},
+    {564, "engine 1 failed: 1"},
+    {565, "engine 1 combustion: 0"},
+    {568, "starter engaged: 0"},
+    {574, "engine 2 failed: 1"},
+    {575, "engine 2 combustion: 0"},
+    {584, "engine 3 failed: 1"},
+    {585, "engine 3 combustion: 0"},
+    {614, "height above the ground: the crew's height calls and phases; the cabin's 1500"},
+    {615, "decision height, against token 614"},
+    {619, "autopilot: 0"},
+    {624, "ground speed: the cabin's 10, 14, 60"},
+    {625, "engine 1 speed: 5, 10, 44, 51"},
+    {632, "throttle 1: a move clicks"},
+    {644, "engine 2 speed: 5, 10, 44, 51, 90, 92"},
+    {651, "throttle 2: a move clicks"},
+    {663, "engine 3 speed: 5, 10, 44, 51"},
+    {670, "throttle 3: a move clicks"},
+    {773, "main power: 1 on; its first 32-bit word for the transponder bridge"},
+    {868, "cabin seat-belt sign state: 1 on, 0 off"},
+    {907, "flaps angle: 2 to 37 for the flap calls"},
+};
+
+struct KeyEventNote {
+  const char* ids;     // one id, or several that belong together
+  const char* sender;  // the gauge, or the start hook
+  const char* when;
+};
+
+inline constexpr KeyEventNote kKeyEventNotes[] = {
+    {"66466 (value 0), then 66464 or 66463 (value 1)", "start", "loading \"SPU\" from Kavel.ini: 66464 when it is above 0, else 66463"},
+    {"65906 to 65913 (value 0), each twice", "start", "the end of the start, after the parked-time drift"},
+    {"66359", "Crew", "after most of the crew's switch actions, so that the simulator takes up the new position"},
+    {"65595, 65597, 65599", "Crew", "flaps up (climb-out, go-around, after landing), take-off setting, landing setting"},
+    {"66079, 66080", "Crew", "gear up, gear down"},
+    {"65604", "Crew", "on every call of the taxi-out while the starter is still engaged (flight engineer)"},
+    {"66389", "Crew, Stewardess", "the cabin seat-belt sign: the engineer in the cockpit preparation, the stewardess on the way out and at the end of the flight"},
+    {"65752", "Crew", "the parking brake, in the cockpit preparation"},
+    {"66379", "Crew", "the autopilot master"},
+    {"66360", "Crew", "navigation power, with \"SP50\" and \"GMK mk\""},
+    {"66239", "Crew", "spoilers armed"},
+    {"66363, 66364, 66365", "Crew", "the engine switches after start, and back after landing"},
+    {"65706 (value 500)", "Crew", "the co-pilot's setting after engine start"},
+    {"66072, 66059, 66060, 66073", "Crew", "taxi on the ground, before take-off, climb-out, DUA heating off"},
+    {"65987, 65992, 65997", "Crew", "the flight engineer's work on each engine after landing"},
+    {"65987 and 65983; 65992 and 65988", "AI9; Aircond", "the APU's and the air conditioning's on and off codes (token 130 or 165 at 8 or 9, and at 16308 or 16309)"},
+    {"66526 with 66528; 66526, 66529 and 66525", "Pan", "the bursts of \"MyPan\" at 2 and at 3"},
+    {"66137 (value 1)", "Pan", "panel window 125 was shown and the Pan gauge closed it"},
+    {"66498, 66499 (value 5), 66483, 65538, 65539, 66533", "Tug", "the heading ordered to the tug, a forward tow, a back push, the turn left or right, neutral or the route's end"},
+};
+
+}  // namespace kavelsim::interface
+
+#endif

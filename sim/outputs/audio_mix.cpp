@@ -1,0 +1,199 @@
+#include "sim/outputs/audio_mix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include "sim/host/os_calls.h"
+#include "sim/scenario/numbers.h"
+
+namespace kavelsim {
+namespace {
+
+// A recording longer than this, or with more channels, is not one of a cockpit's.
+constexpr sf_count_t kLongestRecordingSeconds = 600;
+constexpr int kMostChannels = 16;
+constexpr int kHighestRate = 384000;
+constexpr std::int64_t kChunkFrames = 8192;
+// Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
+constexpr double kReportAudioQuality = 0.2;
+
+std::optional<std::vector<float>> readMono(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::vector<float>> result;
+  if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
+      info.samplerate <= kHighestRate && info.frames >= 0 &&
+      info.frames <= kLongestRecordingSeconds * info.samplerate) {
+    const auto channels = static_cast<std::size_t>(info.channels);
+    std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * channels);
+    const sf_count_t read = sf_readf_float(file, interleaved.data(), info.frames);
+    std::vector<float> mono(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)));
+    for (std::size_t frame = 0; frame < mono.size(); ++frame) {
+      float sum = 0.0f;
+      for (std::size_t c = 0; c < channels; ++c) sum += interleaved[frame * channels + c];
+      mono[frame] = sum / static_cast<float>(channels);
+    }
+    if (info.samplerate != kMixFramesPerSecond && !mono.empty()) {
+      const double ratio = static_cast<double>(kMixFramesPerSecond) / static_cast<double>(info.samplerate);
+      const std::int64_t frames = truncateToInt64(std::ceil(static_cast<double>(mono.size()) * ratio));
+      std::vector<float> resampled(static_cast<std::size_t>(frames) + 64);
+      SRC_DATA data{};
+      data.data_in = mono.data();
+      data.input_frames = static_cast<long>(mono.size());
+      data.data_out = resampled.data();
+      data.output_frames = static_cast<long>(resampled.size());
+      data.src_ratio = ratio;
+      if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) == 0) {
+        resampled.resize(static_cast<std::size_t>(data.output_frames_gen));
+        mono = std::move(resampled);
+      } else {
+        mono.clear();
+      }
+    }
+    result = std::move(mono);
+  }
+  sf_close(file);
+  return result;
+}
+
+// The sum of every play at each frame of [from, from + count).
+void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const std::vector<SoundRequest>& requests,
+              SoundFiles& files) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  const auto count = static_cast<std::int64_t>(out.size());
+  for (const Play& play : mix.plays) {
+    if (play.dropped || play.end <= from || play.start >= from + count) continue;
+    const std::vector<float>& source = files.frames(requests[play.request].path);
+    if (source.empty()) continue;
+    const auto length = static_cast<std::int64_t>(source.size());
+    const std::int64_t first = std::max(play.start, from);
+    const std::int64_t last = std::min(play.end, from + count);
+    for (std::int64_t frame = first; frame < last; ++frame) {
+      std::int64_t at = frame - play.start;
+      if (play.loop) at %= length;
+      if (at >= length) break;
+      out[static_cast<std::size_t>(frame - from)] += source[static_cast<std::size_t>(at)];
+    }
+  }
+}
+
+bool writeFrames(SNDFILE* file, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files) {
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  std::vector<float> chunk;
+  for (std::int64_t from = 0; from < mix.timing.totalFrames; from += kChunkFrames) {
+    chunk.resize(static_cast<std::size_t>(std::min(kChunkFrames, mix.timing.totalFrames - from)));
+    mixChunk(chunk, from, mix, requests, files);
+    const auto count = static_cast<sf_count_t>(chunk.size());
+    if (sf_writef_float(file, chunk.data(), count) != count) return false;
+  }
+  return true;
+}
+
+SF_INFO monoInfo(int format) {
+  SF_INFO info{};
+  info.samplerate = static_cast<int>(kMixFramesPerSecond);
+  info.channels = 1;
+  info.format = format;
+  return info;
+}
+
+// libsndfile's virtual file over a growing string.
+struct Memory {
+  std::string* bytes = nullptr;
+  sf_count_t position = 0;
+};
+sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(static_cast<Memory*>(user)->bytes->size()); }
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+  auto* memory = static_cast<Memory*>(user);
+  sf_count_t base = 0;
+  if (whence == SEEK_CUR) base = memory->position;
+  if (whence == SEEK_END) base = static_cast<sf_count_t>(memory->bytes->size());
+  const sf_count_t target = base + offset;
+  if (target < 0) return -1;
+  memory->position = target;
+  return target;
+}
+sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
+  auto* memory = static_cast<Memory*>(user);
+  const auto size = static_cast<sf_count_t>(memory->bytes->size());
+  const sf_count_t available = std::max<sf_count_t>(0, std::min(count, size - memory->position));
+  if (available > 0) std::memcpy(out, memory->bytes->data() + memory->position, static_cast<std::size_t>(available));
+  memory->position += available;
+  return available;
+}
+sf_count_t memoryWrite(const void* in, sf_count_t count, void* user) {
+  auto* memory = static_cast<Memory*>(user);
+  const auto end = static_cast<std::size_t>(memory->position + count);
+  if (memory->bytes->size() < end) memory->bytes->resize(end);
+  std::memcpy(memory->bytes->data() + memory->position, in, static_cast<std::size_t>(count));
+  memory->position += count;
+  return count;
+}
+sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->position; }
+
+}  // namespace
+
+const std::optional<std::vector<float>>& SoundFiles::load(const std::string& path) {
+  auto found = files_.find(path);
+  if (found == files_.end()) found = files_.emplace(path, readMono(path)).first;
+  return found->second;
+}
+
+std::int64_t SoundFiles::length(const std::string& path) {
+  const auto& frames = load(path);
+  return frames ? static_cast<std::int64_t>(frames->size()) : -1;
+}
+
+const std::vector<float>& SoundFiles::frames(const std::string& path) {
+  static const std::vector<float> kNone;
+  const auto& frames = load(path);
+  return frames ? *frames : kNone;
+}
+
+bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+                 std::string& error) {
+  SF_INFO info = monoInfo(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    error = "cannot write the audio " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  const bool written = writeFrames(file, mix, requests, files);
+  const bool closed = sf_close(file) == 0;
+  if (!written || !closed) {
+    error = "the audio could not be written in full to " + path;
+    return false;
+  }
+  return true;
+}
+
+bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+                   std::string& error) {
+  ogg.clear();
+  Memory memory{&ogg, 0};
+  SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+  SF_INFO info = monoInfo(SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+  double quality = kReportAudioQuality;
+  if (file != nullptr) sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+  if (file == nullptr) {
+    error = std::string("cannot encode the audio for the report: ") + sf_strerror(nullptr);
+    return false;
+  }
+  const bool written = writeFrames(file, mix, requests, files);
+  if (sf_close(file) != 0 || !written) {
+    error = "cannot encode the audio for the report";
+    return false;
+  }
+  return true;
+}
+
+bool audioAvailable() { return true; }
+
+}  // namespace kavelsim

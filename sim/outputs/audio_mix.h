@@ -1,0 +1,44 @@
+// Hearing a run: the recordings the module played, taken from the simulator folder, mixed at the
+// scenario's clock by the rules of the two sound channels into one mono track as long as the run.
+#ifndef KAVELSIM_AUDIO_MIX_H
+#define KAVELSIM_AUDIO_MIX_H
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/outputs/run_history.h"
+#include "sim/outputs/sound_schedule.h"
+
+namespace kavelsim {
+
+inline constexpr std::int64_t kMixFramesPerSecond = 22050;
+
+// The module's recordings, read once each from the simulator folder (the current directory) and
+// brought to the mix's rate and to one channel.
+class SoundFiles {
+ public:
+  // Frames at the mix's rate; -1 when the file is missing or not a sound file libsndfile reads.
+  std::int64_t length(const std::string& path);
+  const std::vector<float>& frames(const std::string& path);
+
+ private:
+  std::map<std::string, std::optional<std::vector<float>>> files_;
+  const std::optional<std::vector<float>>& load(const std::string& path);
+};
+
+// Writes the mix: as 16-bit PCM WAV to a file, or as Ogg Vorbis into `ogg` (for the report page, where
+// a whole flight must stay small). False with `error` when it cannot be written.
+bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+                 std::string& error);
+bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
+                   std::string& error);
+
+// Whether this build can read and write sound files.
+bool audioAvailable();
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,34 @@
+// kavelsim.exe is built without libsndfile, libsamplerate and libpng: it cannot hear a run or draw
+// a gauge. The native kavelsim does both for the same run.
+#include "sim/outputs/audio_mix.h"
+#include "sim/outputs/gauge_picture.h"
+
+namespace kavelsim {
+
+std::int64_t SoundFiles::length(const std::string&) { return -1; }
+
+const std::vector<float>& SoundFiles::frames(const std::string&) {
+  static const std::vector<float> kNone;
+  return kNone;
+}
+
+bool writeMixWav(const std::string& path, const Mix&, const std::vector<SoundRequest>&, SoundFiles&,
+                 std::string& error) {
+  error = "cannot write the audio " + path + ": this kavelsim is built without audio (use the native one)";
+  return false;
+}
+
+bool encodeMixOgg(std::string& ogg, const Mix&, const std::vector<SoundRequest>&, SoundFiles&, std::string&) {
+  ogg.clear();
+  return true;
+}
+
+bool audioAvailable() { return false; }
+
+bool encodePng(const Picture&, std::string& png, std::string& error) {
+  png.clear();
+  error = "this kavelsim is built without libpng (use the native one)";
+  return false;
+}
+
+}  // namespace kavelsim

@@ -1,0 +1,311 @@
+#include "sim/outputs/report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "module/catalogue.h"
+#include "sim/host/simulation.h"
+#include "sim/interface/recordings.h"
+#include "sim/outputs/report_page.h"
+#include "sim/scenario/numbers.h"
+
+namespace kavelsim {
+namespace {
+
+// A curve of a long ramp keeps at most this many points; the page draws lines between them.
+constexpr std::size_t kMostCurvePoints = 3000;
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t word = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 2]));
+    out.push_back(kBase64[(word >> 18) & 63]);
+    out.push_back(kBase64[(word >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? kBase64[(word >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? kBase64[word & 63] : '=');
+  }
+  return out;
+}
+
+// A number JSON can hold: non-finite values are drawn as 0.
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return "0";
+  return formatNumber(value == 0.0 ? 0.0 : value);
+}
+
+std::string jsonNumber(std::int64_t value) { return std::to_string(value); }
+
+class Json {
+ public:
+  Json& raw(std::string_view text) {
+    text_ += text;
+    return *this;
+  }
+  Json& str(std::string_view text) {
+    comma();
+    text_ += scriptJsonString(text);
+    return *this;
+  }
+  Json& num(double value) {
+    comma();
+    text_ += jsonNumber(value);
+    return *this;
+  }
+  Json& num(std::int64_t value) {
+    comma();
+    text_ += jsonNumber(value);
+    return *this;
+  }
+  Json& boolean(bool value) {
+    comma();
+    text_ += value ? "true" : "false";
+    return *this;
+  }
+  Json& key(std::string_view name) {
+    comma();
+    text_ += scriptJsonString(name);
+    text_ += ':';
+    fresh_ = true;
+    return *this;
+  }
+  Json& open(char bracket) {
+    comma();
+    text_ += bracket;
+    fresh_ = true;
+    return *this;
+  }
+  Json& close(char bracket) {
+    text_ += bracket;
+    fresh_ = false;
+    return *this;
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  void comma() {
+    if (!fresh_ && !text_.empty()) text_ += ',';
+    fresh_ = false;
+  }
+  std::string text_;
+  bool fresh_ = true;
+};
+
+void steps(Json& json, const char* name, const std::vector<Step>& list) {
+  json.key(name).open('[');
+  for (const Step& step : list) json.open('[').num(step.tick).num(step.value).str(step.label).close(']');
+  json.close(']');
+}
+
+struct SpeakerLane {
+  std::string name;
+  std::vector<const Mark*> marks;
+};
+
+// Speakers in the cockpit's order, then the other lanes of marks in the order they first act.
+std::vector<SpeakerLane> markLanes(const RunHistory& history, bool speakers) {
+  static constexpr const char* kSpeakers[] = {"flight engineer", "co-pilot", "crew", "mechanic", "stewardess"};
+  std::vector<SpeakerLane> lanes;
+  if (speakers) {
+    for (const char* speaker : kSpeakers) lanes.push_back(SpeakerLane{speaker, {}});
+  }
+  for (const Mark& mark : history.marks) {
+    const bool isSpeaker = std::find_if(std::begin(kSpeakers), std::end(kSpeakers), [&](const char* s) {
+                             return mark.lane == s;
+                           }) != std::end(kSpeakers);
+    if (isSpeaker != speakers) continue;
+    auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const SpeakerLane& l) { return l.name == mark.lane; });
+    if (lane == lanes.end()) {
+      lanes.push_back(SpeakerLane{mark.lane, {}});
+      lane = lanes.end() - 1;
+    }
+    lane->marks.push_back(&mark);
+  }
+  std::erase_if(lanes, [](const SpeakerLane& lane) { return lane.marks.empty(); });
+  return lanes;
+}
+
+void markLanesJson(Json& json, const char* name, const std::vector<SpeakerLane>& lanes) {
+  json.key(name).open('[');
+  for (const SpeakerLane& lane : lanes) {
+    json.open('{').key("name").str(lane.name).key("marks").open('[');
+    for (const Mark* mark : lane.marks) json.open('[').num(mark->tick).str(mark->label).close(']');
+    json.close(']').close('}');
+  }
+  json.close(']');
+}
+
+std::string rangeOf(const Expectation& expectation, std::int64_t runTicks, std::int64_t& from, std::int64_t& to) {
+  if (!expectation.range) {
+    from = 0;
+    to = runTicks;
+    return "whole run";
+  }
+  from = std::clamp<std::int64_t>(expectation.range->first, 0, runTicks);
+  to = std::clamp<std::int64_t>(expectation.range->last, 0, runTicks);
+  return from == to ? "at " + std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
+}
+
+std::int64_t tickOfFrame(std::int64_t frame, const SoundTiming& timing) {
+  const double tick = std::floor(static_cast<double>(frame) * timing.ticksPerSecond /
+                                 static_cast<double>(timing.framesPerSecond));
+  return truncateToInt64(tick);
+}
+
+}  // namespace
+
+std::string scriptJsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    // Markup characters are escaped too, so that nothing in a string can end the script element.
+    if (byte < 0x20 || byte == 0x7F || byte == '<' || byte == '>' || byte == '&' || byte == '\'' || byte == '"' ||
+        byte == '\\') {
+      out += "\\u00";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+    } else if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::vector<std::pair<std::int64_t, double>> tokenSeries(const Scenario& scenario, std::uint32_t token) {
+  struct Change {
+    std::int64_t tick;
+    std::size_t order;
+    double value;
+    bool jump;  // a set, or a ramp's first value: the curve steps there
+  };
+  std::vector<Change> changes;
+  for (std::size_t i = 0; i < scenario.actions.size(); ++i) {
+    const Action& action = scenario.actions[i];
+    if (action.id != token) continue;
+    const std::int64_t first = std::clamp<std::int64_t>(action.ticks.first, 0, scenario.runTicks);
+    const std::int64_t last = std::clamp<std::int64_t>(action.ticks.last, 0, scenario.runTicks);
+    if (action.kind == Action::Kind::Token) {
+      changes.push_back(Change{first, i, action.value, true});
+    } else if (action.kind == Action::Kind::RampToken) {
+      // The ramp's ends and enough points between them for its line.
+      const std::int64_t length = last - first;
+      const std::int64_t step = std::max<std::int64_t>(1, length / static_cast<std::int64_t>(kMostCurvePoints));
+      for (std::int64_t t = first; t < last; t += step) {
+        changes.push_back(Change{t, i, rampValue(action, t), t == first});
+      }
+      changes.push_back(Change{last, i, action.to, last == first});
+    }
+  }
+  std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+  });
+  std::vector<std::pair<std::int64_t, double>> series;
+  series.emplace_back(0, 0.0);
+  for (const Change& change : changes) {
+    if (series.back().first == change.tick) {
+      series.back().second = change.value;
+      continue;
+    }
+    if (change.jump && !sameNumber(series.back().second, change.value))
+      series.emplace_back(change.tick, series.back().second);  // held until here
+    series.emplace_back(change.tick, change.value);
+  }
+  return series;
+}
+
+std::string reportPage(const ReportInput& input) {
+  const Scenario& scenario = *input.scenario;
+  const RunHistory& history = *input.history;
+  Json json;
+  json.open('{');
+  json.key("title").str(scenario.path);
+  json.key("ticks").num(scenario.runTicks);
+  json.key("rate").num(scenario.clock.rate);
+  steps(json, "phases", history.phases);
+  markLanesJson(json, "speakers", markLanes(history, true));
+  markLanesJson(json, "others", markLanes(history, false));
+  json.key("hands").open('[');
+  for (const HandSpan& span : history.hands)
+    json.open('[').num(span.first).num(span.last).num(span.effects).str(span.firstWhat).str(span.lastWhat).close(']');
+  json.close(']');
+  steps(json, "mechanic", history.mechanic);
+  steps(json, "tugState", history.tugState);
+  json.key("waves").open('[');
+  for (const Play& play : input.waves) {
+    const SoundRequest& request = history.sounds[play.request];
+    json.open('[')
+        .num(request.tick)
+        .num(std::max(request.tick, tickOfFrame(play.end, input.timing)))
+        .str(wordsOf(request.path) + (play.loop ? " (looping)" : ""))
+        .boolean(play.dropped)
+        .close(']');
+  }
+  json.close(']');
+  struct Curve {
+    const char* lane;
+    const char* name;
+    std::uint32_t token;
+  };
+  static constexpr Curve kCurves[] = {
+      {"height above ground", "token 614", kavel::token::kHeight},
+      {"speed", "token 551", kavel::token::kAirspeed},
+      {"engine speeds", "engine 1 (625)", kavel::token::kEngine1Speed},
+      {"engine speeds", "engine 2 (644)", kavel::token::kEngine2Speed},
+      {"engine speeds", "engine 3 (663)", kavel::token::kEngine3Speed},
+  };
+  json.key("curves").open('[');
+  for (const Curve& curve : kCurves) {
+    json.open('{').key("lane").str(curve.lane).key("name").str(curve.name).key("points").open('[');
+    for (const auto& [tick, value] : tokenSeries(scenario, curve.token)) json.open('[').num(tick).num(value).close(']');
+    json.close(']').close('}');
+  }
+  json.close(']');
+  json.key("expectations").open('[');
+  for (std::size_t i = 0; i < scenario.expectations.size(); ++i) {
+    const Expectation& expectation = scenario.expectations[i];
+    // An expectation the checker gave no result for is not shown as holding.
+    const ExpectationResult* result = i < input.results.size() ? &input.results[i] : nullptr;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    const std::string range = rangeOf(expectation, scenario.runTicks, from, to);
+    json.open('{')
+        .key("line").num(static_cast<std::int64_t>(expectation.line))
+        .key("text").str(expectation.source)
+        .key("ok").boolean(result != nullptr && result->holds)
+        .key("detail").str(result != nullptr ? result->message : std::string())
+        .key("from").num(from)
+        .key("to").num(to)
+        .key("range").str(range)
+        .close('}');
+  }
+  json.close(']');
+  json.key("pictures").open('[');
+  for (const PanelPicture& picture : input.pictures) {
+    json.open('{').key("tick").num(picture.tick).key("gauge").str(picture.gauge);
+    json.key("png").str(base64(picture.png)).close('}');
+  }
+  json.close(']');
+  json.key("picturesNote").str(input.picturesNote);
+  json.key("audio").str(input.audio.empty() ? std::string() : base64(input.audio));
+  json.key("audioNote").str(input.audioNote);
+  json.close('}');
+
+  std::string page = kReportHead;
+  page += "<script type=\"application/json\" id=\"run-data\">";
+  page += json.text();
+  page += "</script>\n";
+  page += kReportScript;
+  return page;
+}
+
+}  // namespace kavelsim

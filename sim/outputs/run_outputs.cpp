@@ -1,0 +1,205 @@
+#include "sim/outputs/run_outputs.h"
+
+#include <fstream>
+#include <optional>
+
+#include "sim/host/simulation.h"
+#include "sim/load/gauge_table.h"
+#include "sim/os/file_io.h"
+#include "sim/outputs/audio_mix.h"
+#include "sim/outputs/gauge_picture.h"
+#include "sim/outputs/report.h"
+#include "sim/outputs/run_history.h"
+#include "sim/outputs/timeline.h"
+#include "sim/scenario/numbers.h"
+
+namespace kavelsim {
+namespace {
+
+// The report's panel strip shows at most this many pictures of each gauge.
+constexpr std::size_t kMostPictures = 12;
+
+// Whether one of the gauge's icons has images to choose from.
+bool choosesImages(const ElementHeader* element, int depth) {
+  constexpr int kDeepest = 64;
+  constexpr int kMostChildren = 4096;
+  if (element == nullptr || depth > kDeepest) return false;
+  if (element->kind == KAVEL_ELEMENT_ICON && reinterpret_cast<const IconElement*>(element)->imageCount > 1) return true;
+  if (element->children == nullptr) return false;
+  for (int i = 0; i < kMostChildren && element->children[i] != nullptr; ++i)
+    if (choosesImages(element->children[i], depth + 1)) return true;
+  return false;
+}
+
+// A wave without its file is drawn on the report for this long (or, looping, until replaced).
+constexpr std::int64_t kUnknownSoundSeconds = 2;
+
+std::string absoluteFrom(const std::filesystem::path& folder, const std::string& path) {
+  const std::filesystem::path given(path);
+  return given.is_absolute() ? given.string() : (folder / given).string();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, std::string& error, const char* what) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = std::string("cannot write the ") + what + " " + path;
+    return false;
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) {
+    error = std::string("the ") + what + " could not be written in full to " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunOutputs::RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder)
+    : request_(request), scenario_(scenario), startFolder_(startFolder) {
+  if (request_.timeline)
+    timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
+  if (request_.report || request_.audio || request_.render)
+    history_ = std::make_unique<RunHistory>(std::max<std::int64_t>(1, truncateToInt64(scenario_.clock.rate)));
+}
+
+RunOutputs::~RunOutputs() = default;
+
+bool RunOutputs::wanted() const { return timeline_ != nullptr || history_ != nullptr; }
+
+
+void RunOutputs::consume(const EffectRecord& record) {
+  if (timeline_) timeline_->consume(record);
+  if (history_) history_->consume(record);
+}
+
+void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePath,
+                           const std::vector<PlacedGauge>& placed) {
+  const bool render = request_.render;
+  if (!history_ || (!render && !request_.report)) return;
+  std::string error;
+  const std::optional<std::string> file = readWholeFile(modulePath);
+  std::optional<ModuleBitmaps> bitmaps = file ? readModuleBitmaps(*file, error) : std::nullopt;
+  if (!file) error = "cannot read the module file " + modulePath;
+  if (!bitmaps) {
+    pictureError_ = "no gauge pictures: " + error;
+    return;
+  }
+  const auto draw = [&](const GaugeHeader& gauge, const std::string& name, std::int64_t tick) {
+    const std::optional<Picture> picture = drawGauge(gauge, *bitmaps, imagesAt(history_->images, name, tick), error);
+    std::string png;
+    if (!picture || !encodePng(*picture, png, error)) {
+      pictureError_ = "cannot draw " + name + ": " + error;
+      return;
+    }
+    pictures_.push_back(PanelPicture{tick, name, std::move(png)});
+  };
+  if (render) {
+    if (const GaugeEntry* entry = table.gauge(request_.gauge)) draw(*entry->header, entry->name, request_.at);
+    return;
+  }
+  // The strip: each gauge of the panel whose icons choose images, at the start and at each change.
+  std::vector<std::string> drawn;
+  for (const PlacedGauge& gauge : placed) {
+    if (std::find(drawn.begin(), drawn.end(), gauge.name) != drawn.end()) continue;
+    drawn.push_back(gauge.name);
+    if (gauge.header->elementList == nullptr || !choosesImages(gauge.header->elementList[0], 0)) continue;
+    std::vector<std::int64_t> ticks{0};
+    for (const ImageChange& change : history_->images)
+      if (change.gauge == gauge.name && change.tick != ticks.back()) ticks.push_back(change.tick);
+    const std::size_t step = (ticks.size() + kMostPictures - 1) / kMostPictures;
+    for (std::size_t i = 0; i < ticks.size(); i += step) draw(*gauge.header, gauge.name, ticks[i]);
+    if ((ticks.size() - 1) % step != 0) draw(*gauge.header, gauge.name, ticks.back());
+  }
+}
+
+bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err) {
+  std::string error;
+  bool ok = true;
+  if (request_.render) {
+    if (pictures_.empty()) {
+      err << "kavelsim: " << pictureError_ << "\n";
+      return false;
+    }
+    const std::string path = absoluteFrom(startFolder_, request_.picture);
+    if (!writeFile(path, pictures_.front().png, error, "picture")) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
+  if (timeline_) {
+    if (*request_.timeline == "-") {
+      timeline_->write(out);
+      out.flush();
+      ok = static_cast<bool>(out);
+      if (!ok) error = "the timeline could not be written to standard output";
+    } else {
+      const std::string path = absoluteFrom(startFolder_, *request_.timeline);
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      if (!file) {
+        ok = false;
+        error = "cannot write the timeline " + path;
+      } else {
+        timeline_->write(file);
+        file.flush();
+        ok = static_cast<bool>(file);
+        if (!ok) error = "the timeline could not be written in full to " + path;
+      }
+    }
+    if (!ok) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  }
+  if (!history_) return true;
+
+  SoundFiles files;
+  const Mix mix = planMix(history_->sounds, scenario_.clock.rate, kMixFramesPerSecond, scenario_.runTicks,
+                         [&](const SoundRequest& request) { return files.length(request.path); });
+  if (request_.audio) {
+    const std::string path = absoluteFrom(startFolder_, *request_.audio);
+    if (!writeMixWav(path, mix, history_->sounds, files, error)) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  }
+  if (!request_.report) return true;
+
+  ReportInput input;
+  input.scenario = &scenario_;
+  input.history = history_.get();
+  input.results = results;
+  input.timing = mix.timing;
+  // The wave channel as drawn: a wave whose file is missing still takes the channel for a while.
+  const std::int64_t unknown = kUnknownSoundSeconds * mix.timing.framesPerSecond;
+  input.waves = scheduleSounds(history_->sounds, mix.timing, [&](const SoundRequest& request) {
+    const std::int64_t length = files.length(request.path);
+    return length >= 0 ? length : unknown;
+  });
+  std::erase_if(input.waves, [](const Play& play) { return play.channel != Channel::Wave; });
+  bool anyFound = false;
+  for (const Play& play : mix.plays) anyFound = anyFound || (!play.dropped && play.end > play.start);
+  if (anyFound) {
+    if (!encodeMixOgg(input.audio, mix, history_->sounds, files, error)) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+  } else {
+    input.audioNote = !audioAvailable()       ? "This kavelsim is built without audio; the native kavelsim has it."
+                      : history_->sounds.empty() ? "Nothing was played in this run."
+                                                 : "The simulator folder holds none of the recordings the module "
+                                                   "played: nothing to hear.";
+  }
+  input.pictures = std::move(pictures_);
+  input.picturesNote = pictureError_;
+  const std::string path = absoluteFrom(startFolder_, *request_.report);
+  if (!writeFile(path, reportPage(input), error, "report")) {
+    err << "kavelsim: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kavelsim

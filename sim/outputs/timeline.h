@@ -1,0 +1,90 @@
+// The timeline people read: one line per moment of the run, with the scenario clock, under a heading
+// for each crew phase; who acted and what, in words. A moment that repeats at a steady pace (every
+// tick, every few ticks) is folded into one line with its range and count; a variable written again
+// and again is folded into its first and last value. Moments of one actor that follow each other
+// within a few seconds, with nothing else between them, share a line; of the crew's hands it names the
+// switches and counts the key events. What several actors do within a tick or two is one moment,
+// on one line.
+#ifndef KAVELSIM_TIMELINE_H
+#define KAVELSIM_TIMELINE_H
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sim/outputs/moments.h"
+#include "sim/trace/run_record.h"
+
+namespace kavelsim {
+
+struct TimelineSetup {
+  std::string scenario;
+  double rate = 18.0;
+  std::int64_t runTicks = 0;
+};
+
+class Timeline final : public EffectConsumer {
+ public:
+  explicit Timeline(TimelineSetup setup);
+  void consume(const EffectRecord& record) override;
+  // Closes what is still open and writes every line.
+  void write(std::ostream& out);
+
+ private:
+  struct Item {
+    std::string what;
+    std::string subject;
+    bool key = false;
+    bool set = false;
+  };
+  struct Group {  // one actor's effects within one tick
+    std::string who;
+    std::vector<Item> items;
+  };
+  struct Run {  // a group repeating at a steady pace
+    std::size_t line = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t stride = 0;
+    std::int64_t count = 0;
+    std::string firstWhat;
+    std::string lastWhat;
+    bool singleSet = false;
+  };
+  struct Line {
+    std::int64_t tick = 0;
+    std::string who;
+    std::string what;
+    std::vector<Item> items;  // of a single moment; empty for a folded repeat and a heading
+    bool heading = false;
+  };
+  // Lines of one actor that follow each other closely, as written.
+  struct Entry {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::string who;
+    std::vector<const Line*> lines;
+  };
+
+  void flushTick();
+  void fold(const Group& group);
+  void close(Run& run);
+  static std::string whatOf(const Group& group);
+  static std::string subjectOf(const Group& group);
+  std::vector<Entry> entries() const;
+  static std::string entryText(const Entry& entry);
+
+  TimelineSetup setup_;
+  std::int64_t maxStride_;
+  std::int64_t tick_ = -1;
+  std::vector<Group> groups_;
+  std::map<std::string, Run> runs_;  // by actor and subject
+  std::vector<Line> lines_;
+  PhaseFollower phase_;
+};
+
+}  // namespace kavelsim
+
+#endif

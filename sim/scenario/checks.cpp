@@ -1,0 +1,106 @@
+#include "sim/scenario/checks.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "sim/interface/known_names.h"
+#include "sim/load/gauge_faces.h"
+
+namespace kavelsim {
+namespace {
+
+// Each unknown name once, at its first line.
+class NameWarnings {
+ public:
+  explicit NameWarnings(std::vector<ScenarioError>& warnings) : warnings_(warnings) {}
+
+  void variable(int line, const std::string& name) {
+    if (isKnownVariableName(name) || !namesSeen_.insert(name).second) return;
+    warnings_.push_back(ScenarioError{line, "no gauge of the module reads or writes \"" + shown(name) + "\"" +
+                                                didYouMean(nearestNames(name, knownVariableNames()))});
+  }
+
+  void token(int line, std::uint32_t id) {
+    const std::vector<std::uint32_t>& ids = tokenIdsRead();
+    if (std::binary_search(ids.begin(), ids.end(), id) || !tokensSeen_.insert(id).second) return;
+    std::vector<std::string> texts;
+    for (const std::uint32_t known : ids) texts.push_back(std::to_string(known));
+    warnings_.push_back(ScenarioError{line, "no gauge of the module reads token " + std::to_string(id) +
+                                                didYouMean(nearestNames(std::to_string(id), texts), "")});
+  }
+
+ private:
+  std::vector<ScenarioError>& warnings_;
+  std::set<std::string> namesSeen_;
+  std::set<std::uint32_t> tokensSeen_;
+};
+
+std::string gaugeList(const ModuleTable& table) {
+  std::string names;
+  for (const GaugeEntry& entry : table.gauges) names += (names.empty() ? "" : ", ") + entry.name;
+  return names;
+}
+
+// The root image's size, when the root is one of the module's own bitmaps.
+std::optional<BitmapSize> faceOf(const GaugeEntry& entry) {
+  const GaugeHeader* header = entry.header;
+  if (header == nullptr || header->elementList == nullptr || header->elementList[0] == nullptr) return std::nullopt;
+  return bitmapSize(header->elementList[0]->resourceId);
+}
+
+bool isKavelsys(const ModuleTable& table) {
+  if (table.gauges.size() != std::size(kModuleGaugeNames)) return false;
+  for (std::size_t i = 0; i < table.gauges.size(); ++i)
+    if (table.gauges[i].name != kModuleGaugeNames[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnings) {
+  NameWarnings check(warnings);
+  for (const Action& action : scenario.actions) {
+    if (action.kind == Action::Kind::Var || action.kind == Action::Kind::RampVar) check.variable(action.line, action.name);
+    if (action.kind == Action::Kind::Token || action.kind == Action::Kind::RampToken) check.token(action.line, action.id);
+  }
+  for (const Expectation& expectation : scenario.expectations) {
+    if (expectation.kind == Expectation::Kind::Var) check.variable(expectation.line, expectation.varName);
+    if (expectation.kind == Expectation::Kind::Effect && expectation.pattern.kind == EffectKind::Set)
+      check.variable(expectation.line, expectation.pattern.text);
+    for (const OrderItem& item : expectation.order)
+      if (item.pattern.kind == EffectKind::Set) check.variable(item.line, item.pattern.text);
+  }
+}
+
+void checkAgainstModule(const Scenario& scenario, const ModuleTable& table, std::vector<ScenarioError>& errors,
+                        std::vector<ScenarioError>& warnings) {
+  if (isKavelsys(table)) warnAboutNames(scenario, warnings);
+  std::vector<std::string> names;
+  for (const GaugeEntry& entry : table.gauges) names.push_back(entry.name);
+  for (const GaugeReference& reference : scenario.gaugeReferences) {
+    if (table.gauge(reference.name) == nullptr) {
+      errors.push_back(ScenarioError{reference.line, "unknown gauge '" + shown(reference.name) + "' (the module has " +
+                                                         gaugeList(table) + ")" +
+                                                         didYouMean(nearestNames(reference.name, names), "'")});
+      continue;
+    }
+    if (reference.mustBePlaced && !scenario.panel.empty() &&
+        std::find(scenario.panel.begin(), scenario.panel.end(), reference.name) == scenario.panel.end())
+      errors.push_back(ScenarioError{reference.line, "gauge '" + reference.name + "' is not on the panel (add it to the panel line)"});
+  }
+  for (const Action& action : scenario.actions) {
+    if (action.kind != Action::Kind::Click) continue;
+    const GaugeEntry* entry = table.gauge(action.name);
+    if (entry == nullptr) continue;
+    const std::optional<BitmapSize> face = faceOf(*entry);
+    if (!face) continue;
+    if (action.x >= 0 && action.y >= 0 && action.x < face->width && action.y < face->height) continue;
+    warnings.push_back(ScenarioError{action.line, "the click at " + std::to_string(action.x) + " " + std::to_string(action.y) +
+                                                      " lies outside " + action.name + "'s face (" + std::to_string(face->width) +
+                                                      " by " + std::to_string(face->height) + " pixels, from 0 0)"});
+  }
+}
+
+}  // namespace kavelsim

@@ -1,0 +1,97 @@
+// The trace: every effect of the module, handed as it happens to the consumers attached to it (the
+// trace writer, the expectations, and any other), and its two written forms (tab-separated text and
+// JSON lines). Nothing is kept: a run of any length needs the same memory. Reads are not effects.
+#ifndef KAVELSIM_TRACE_H
+#define KAVELSIM_TRACE_H
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/trace/effect.h"
+
+namespace kavelsim {
+
+class Trace;
+
+// A consumer of each effect, attached to a trace. The effect and its texts are valid during the call.
+class EffectListener {
+ public:
+  virtual ~EffectListener() = default;
+  virtual void onEffect(const Effect& effect, const Trace& trace) = 0;
+};
+
+enum class TraceFormat : std::uint8_t { Text, Jsonl };
+
+class Trace {
+ public:
+  static constexpr std::uint32_t kStartSource = 0;
+  static constexpr std::uint32_t kEndSource = 1;
+
+  Trace();
+
+  std::uint32_t addSource(std::string name);
+  void setTick(std::int64_t tick) { tick_ = tick; }
+  void setSource(std::uint32_t source) { source_ = source; }
+  std::int64_t tick() const { return tick_; }
+  std::uint32_t source() const { return source_; }
+  const std::string& sourceName(std::uint32_t source) const { return sources_[source]; }
+  EffectContext context(const Effect& effect) const { return EffectContext{sourceName(effect.source)}; }
+
+  // Each effect goes to every attached listener, in the order they were attached.
+  void attach(EffectListener& listener) { listeners_.push_back(&listener); }
+  void detach(EffectListener& listener);
+
+  // The effects, at the current tick and source.
+  void record(const EffectFields& fields);
+  void set(std::string_view name, double value, bool changed) { record(SetEffect{name, value, changed}); }
+  void key(std::uint32_t id, std::uint32_t value) { record(KeyEffect{id, value}); }
+  void wave(std::string_view path, std::uint32_t flags) { record(WaveEffect{path, flags}); }
+  void command(std::string_view text) { record(CommandEffect{text}); }
+  void box(std::string_view text) { record(BoxEffect{text}); }
+  void pause(std::uint32_t milliseconds) { record(PauseEffect{milliseconds}); }
+  void windowClose(std::uint32_t window) { record(WindowEffect{window}); }
+  void ipcRead(std::uint32_t offset, std::uint32_t size) { record(IpcEffect{IpcEntry::Read, offset, size, {}, {}}); }
+  void ipcWrite(std::uint32_t offset, std::string_view bytes) {
+    record(IpcEffect{IpcEntry::Write, offset, static_cast<std::uint32_t>(bytes.size()), bytes, {}});
+  }
+  void ipcRefused(std::string_view reason) { record(IpcEffect{IpcEntry::Refused, 0, 0, {}, reason}); }
+  void click(std::int32_t x, std::int32_t y, std::uint32_t area) { record(ClickEffect{x, y, area}); }
+  void image(std::uint32_t icon, std::uint32_t image) { record(ImageEffect{icon, image}); }
+
+  // The written forms of one effect, each line with its line feed.
+  void appendTextLine(std::string& out, const Effect& effect) const;
+  void appendJsonLine(std::string& out, const Effect& effect) const;
+  std::string textLine(const Effect& effect) const;  // without the line feed, for reports
+  static std::string arguments(const Effect& effect);
+
+ private:
+  std::vector<std::string> sources_;
+  std::vector<EffectListener*> listeners_;
+  std::int64_t tick_ = 0;
+  std::uint32_t source_ = kStartSource;
+};
+
+// Writes each shown effect as it comes, through a buffer, to `out`.
+class TraceWriter final : public EffectListener {
+ public:
+  TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
+  void onEffect(const Effect& effect, const Trace& trace) override;
+  // Writes what is buffered; false when any write failed (what followed it was not written).
+  bool finish();
+
+ private:
+  void flush();
+
+  std::ostream& out_;
+  TraceFormat format_;
+  bool allWrites_;
+  bool failed_ = false;
+  std::string buffer_;
+};
+
+}  // namespace kavelsim
+
+#endif

@@ -1,0 +1,69 @@
+// The panel interface's notes against the module: the recordings listed are those the module's sources
+// name, every name and token of the catalogue has its note, and none is listed twice.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sim/interface/known_names.h"
+#include "sim/interface/panel_interface.h"
+#include "sim/interface/panel_interface_data.h"
+
+namespace kavelsim {
+namespace {
+
+// Each recording file the logic folders' sources name.
+std::set<std::string> recordingsInSources() {
+  std::set<std::string> found;
+  const std::regex recording(R"(([A-Za-z0-9_]+\.wav))");
+  for (const char* folder : {"crew", "cabin", "systems", "tug", "module"}) {
+    const std::filesystem::path path = std::filesystem::path(KAVELSIM_SOURCE_DIR) / folder;
+    if (!std::filesystem::exists(path)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      for (std::sregex_iterator it(text.begin(), text.end(), recording), end; it != end; ++it) found.insert((*it)[1]);
+    }
+  }
+  return found;
+}
+
+TEST(PanelInterface, ListsEveryRecordingTheModulePlays) {
+  std::set<std::string> listed;
+  for (const std::string& folder : recordingFolders()) {
+    std::ostringstream list;
+    ASSERT_TRUE(printRecordingList(list, folder));
+    std::istringstream lines(list.str());
+    for (std::string line; std::getline(lines, line);)
+      if (const std::size_t tab = line.find('\t'); tab != std::string::npos) {
+        EXPECT_TRUE(listed.insert(line.substr(0, tab)).second) << line;
+      }
+  }
+  const std::set<std::string> played = recordingsInSources();
+  ASSERT_FALSE(played.empty());
+  for (const std::string& file : played) EXPECT_TRUE(listed.contains(file)) << file << " is played but not listed";
+  for (const std::string& file : listed) EXPECT_TRUE(played.contains(file)) << file << " is listed but never played";
+}
+
+TEST(PanelInterface, EveryNameAndTokenHasItsNote) {
+  std::set<std::string> noted;
+  for (const auto& note : interface::kLookedUpNotes) EXPECT_TRUE(noted.insert(note.name).second) << note.name;
+  for (const auto& note : interface::kCreatedNotes) EXPECT_TRUE(noted.insert(note.name).second) << note.name;
+  for (const KnownVariable& variable : knownVariables())
+    if (!variable.createdByModule || variable.testedBy != kNoUser || variable.writtenBy != kNoUser) {
+      EXPECT_TRUE(noted.contains(variable.name)) << variable.name << " has no note";
+    }
+  for (const std::string& name : noted) EXPECT_TRUE(isKnownVariableName(name)) << name << " is not in the catalogue";
+  std::set<std::uint32_t> tokens;
+  for (const auto& note : interface::kTokenNotes) EXPECT_TRUE(tokens.insert(note.id).second) << note.id;
+  for (const KnownToken& token : knownTokens()) EXPECT_TRUE(tokens.contains(token.id)) << "token " << token.id;
+  EXPECT_EQ(tokens.size(), knownTokens().size());
+}
+
+}  // namespace
+}  // namespace kavelsim
