@@ -44,8 +44,9 @@ std::vector<std::string> linesOf(const std::string& content) {
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
   std::error_code error;
-  const bool present = std::filesystem::is_regular_file(resolved, error);
-  const std::optional<std::string> content = present ? readWholeFile(resolved) : std::nullopt;
+  FileProblem problem = FileProblem::None;
+  const std::optional<std::string> content =
+      expectation.fileCheck == FileCheck::Missing ? std::nullopt : readWholeFile(resolved, &problem);
   bool holds = false;
   switch (expectation.fileCheck) {
     case FileCheck::Missing: holds = !std::filesystem::exists(resolved, error); break;
@@ -60,8 +61,10 @@ bool checkFile(const Expectation& expectation, std::ostream& report) {
   if (holds) return true;
   if (expectation.fileCheck == FileCheck::Missing) {
     report << "  " << expectation.path << " exists\n";
-  } else if (!content) {
+  } else if (problem == FileProblem::Missing) {
     report << "  " << expectation.path << " does not exist\n";
+  } else if (!content) {
+    report << "  " << expectation.path << ": " << problemWords(problem) << "\n";
   } else {
     const auto lines = linesOf(*content);
     report << "  " << expectation.path << " holds " << lines.size() << " lines; the first:\n";

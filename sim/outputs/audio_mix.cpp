@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include "sim/host/os_calls.h"
+#include "sim/os/file_io.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -22,9 +23,11 @@ constexpr std::int64_t kChunkFrames = 8192;
 // Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
 constexpr double kReportAudioQuality = 0.2;
 
-std::optional<std::vector<float>> readMono(const std::string& path) {
+std::optional<std::vector<float>> readMono(const std::string& path, FileProblem& problem) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
+  const InputFile input(resolveSimulatorPath(path));
+  problem = input.problem();
+  SNDFILE* file = input ? sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -141,7 +144,13 @@ sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->position;
 
 const std::optional<std::vector<float>>& SoundFiles::load(const std::string& path) {
   auto found = files_.find(path);
-  if (found == files_.end()) found = files_.emplace(path, readMono(path)).first;
+  if (found == files_.end()) {
+    FileProblem problem = FileProblem::None;
+    found = files_.emplace(path, readMono(path, problem)).first;
+    // A missing recording is the usual case (the module ships none); anything else in its place is news.
+    if (problem != FileProblem::None && problem != FileProblem::Missing)
+      notes_.push_back("the recording " + path + " is " + problemWords(problem) + ": it plays nothing");
+  }
   return found->second;
 }
 
@@ -159,14 +168,15 @@ const std::vector<float>& SoundFiles::frames(const std::string& path) {
 bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                  std::string& error) {
   SF_INFO info = monoInfo(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  OutputFile output(path);
+  SNDFILE* file = output ? sf_open_fd(output.descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
   if (file == nullptr) {
-    error = "cannot write the audio " + path + ": " + sf_strerror(nullptr);
+    error = "cannot write the audio " + path + (output ? std::string(": ") + sf_strerror(nullptr) : std::string());
     return false;
   }
   const bool written = writeFrames(file, mix, requests, files);
   const bool closed = sf_close(file) == 0;
-  if (!written || !closed) {
+  if (!written || !closed || !output.commit()) {
     error = "the audio could not be written in full to " + path;
     return false;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "platform/platform.h"
 #include "sim/os/file_io.h"
@@ -29,7 +28,9 @@ std::string number(float value) {
 
 std::string position(tug::Position point) { return number(point.latitude) + " " + number(point.longitude); }
 
-// Every number the module's scans take from the file, in order, and how many rows there are.
+// Every number the module's scans take from the file, in order, and how many rows there are. Only
+// the rows the module reads keep their numbers: the rest are counted, so a file of any length is
+// read in the same small memory.
 struct Scanned {
   std::vector<double> values;  // anchor latitude, longitude, straight length, then six a row
   int anchorNumbers = 0;
@@ -52,13 +53,34 @@ Scanned scanAll(const std::string& path) {
     float row[kRowNumbers] = {};
     const int count = kavel::platform::textScanRow(file, row);
     if (count < 1) break;
+    if (scanned.rows < tug::kRouteRows)
+      for (int i = 0; i < count; ++i) scanned.values.push_back(static_cast<double>(row[i]));
     ++scanned.rows;
     scanned.lastRowNumbers = count;
-    for (int i = 0; i < count; ++i) scanned.values.push_back(static_cast<double>(row[i]));
     if (count < kRowNumbers) break;
   }
   kavel::platform::textClose(file);
   return scanned;
+}
+
+// The words of a file, as a person reads them: runs of anything but blanks. A word is kept up to
+// kLongestWord bytes; what is longer is shown cut.
+constexpr std::size_t kLongestWord = 256;
+
+bool nextWord(std::FILE* file, std::string& word) {
+  const auto blank = [](int c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  word.clear();
+  int c = std::getc(file);
+  while (c != EOF && blank(c)) c = std::getc(file);
+  bool cut = false;
+  for (; c != EOF && !blank(c); c = std::getc(file)) {
+    if (word.size() < kLongestWord)
+      word.push_back(static_cast<char>(c));
+    else
+      cut = true;
+  }
+  if (cut) word += "...";
+  return !word.empty();
 }
 
 std::string placeOf(std::size_t index) {
@@ -98,11 +120,14 @@ std::string hintFor(const std::string& word, bool whole) {
 
 // The first word the module reads otherwise than it is written; after it the numbers may shift.
 void compareWithText(const std::string& path, const Scanned& scanned, std::vector<std::string>& warnings) {
-  std::istringstream text(readWholeFile(path).value_or(std::string()));
+  const InputFile text(path);
+  if (!text) return;
   std::size_t index = 0;
-  for (std::string word; text >> word; ++index) {
+  for (std::string word; nextWord(text.stream(), word); ++index) {
     const bool whole = index == 2;
     const std::optional<double> plain = plainReading(word, whole);
+    // Past the rows the module reads, the count of rows says the rest.
+    if (index >= scanned.values.size() && scanned.rows > tug::kRouteRows) return;
     if (index >= scanned.values.size()) {
       warnings.push_back(placeOf(index) + ": '" + word + "' is not read: the module stops reading before it" + hintFor(word, whole));
       return;
@@ -119,6 +144,11 @@ void compareWithText(const std::string& path, const Scanned& scanned, std::vecto
 RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position>& near) {
   RouteCheck check;
   check.near = near;
+  // A FIFO or a device in the file's place is no route file, and opening it must not wait.
+  if (const InputFile probe(path); !probe) {
+    check.problem = probe.problem();
+    return check;
+  }
   kavel::platform::TextFile* probe = kavel::platform::textOpen(path.c_str());
   if (probe == nullptr) return check;
   kavel::platform::textClose(probe);
