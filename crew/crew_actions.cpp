@@ -10,6 +10,7 @@
 #include "crew/thresholds.h"
 #include "module/catalogue.h"
 #include "module/numeric.h"
+#include "module/parking_brake.h"
 #include "module/panel.h"
 
 namespace kavel::crew {
@@ -50,7 +51,7 @@ constexpr double k2077GermSetting = 7600.0;
 
 void engineerPreparation(std::int32_t c) {
   if (refreshToken(crewTokens().seatBeltSign) == kTokenOn) sendKeyEvent(key::kSeatBeltSignToggle);
-  if (refreshToken(crewTokens().parkingBrake) < kParkingBrakeReleasedBelow) sendKeyEvent(key::kParkingBrake);
+  if (refreshToken(crewTokens().parkingBrake) < kParkingBrakeSetFrom) sendKeyEvent(key::kParkingBrake);
   if (refreshToken(crewTokens().autopilot) == kTokenOff && c < kAutopilotMasterBelow)
     keyAndFollow(key::kAutopilotMaster);
 }

@@ -8,6 +8,7 @@
 #include "module/gauge_logic.h"
 #include "module/ground_crew_state.h"
 #include "module/numeric.h"
+#include "module/parking_brake.h"
 #include "module/panel.h"
 #include "module/random.h"
 #include "module/sound.h"
@@ -23,7 +24,6 @@ namespace tug {
 namespace {
 
 constexpr std::int32_t kStartDelaySpread = 5000;  // a click sets the tick to -4999..0
-constexpr double kBrakeSetFrom = 32000.0;          // token 323
 
 // Ticks of the starting phase.
 constexpr std::int32_t kTugStateShownBelow = 10;
@@ -99,7 +99,7 @@ void orderTug(std::int32_t direction) {
 void startingPhase() {
   if (control().tugPhase != kStarting) return;
   countTick();
-  const bool brakeReleased = refreshToken(parkingBrake) < kBrakeSetFrom;
+  const bool brakeReleased = refreshToken(parkingBrake) < kParkingBrakeSetFrom;
   if (control().tugTick == kBrakeOffCall && brakeReleased) {
     playCommand(recording::kPushbackOff);
     askMechanic(mechanic::kSignal);
