@@ -69,6 +69,6 @@ SwitchClicksState& switchClicksState() { return state; }
 
 }  // namespace systems
 
-void switchClickUpdate() { systems::update(); }
+void soundGaugeUpdate() { systems::update(); }
 
 }  // namespace kavel

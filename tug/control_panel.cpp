@@ -13,7 +13,7 @@ double imageOf(std::int32_t lever) { return static_cast<double>(lever + 1); }
 }  // namespace
 }  // namespace tug
 
-double directionLeverImage() { return tug::imageOf(tug::tugState().control.directionLever); }
-double steeringLeverImage() { return tug::imageOf(tug::tugState().control.steeringLever); }
+double tugGaugeDirectionLeverImage() { return tug::imageOf(tug::tugState().control.directionLever); }
+double tugGaugeSteeringLeverImage() { return tug::imageOf(tug::tugState().control.steeringLever); }
 
 }  // namespace kavel

@@ -231,18 +231,18 @@ TugState& tugState() { return state; }
 
 void tugGaugeTick() { tug::runPushback(); }
 
-void selectForward() {
+void tugGaugeSelectForward() {
   tug::orderTug(tug::kLeverForward);
   tug::orderCurrentHeading();
   tug::chooseTugRoute();
 }
 
-void selectBack() {
+void tugGaugeSelectBack() {
   tug::orderTug(tug::kLeverBack);
   tug::chooseTugRoute();
 }
 
-void selectNeutral() {
+void tugGaugeSelectNeutral() {
   tug::TugControl& control = tug::tugState().control;
   if (control.tugPhase > tug::kIdle) control.tugPhase = tug::kStopping;
   control.directionLever = tug::kLeverNeutral;
@@ -250,6 +250,6 @@ void selectNeutral() {
   sendKeyEvent(tug::key::kTugStop);
 }
 
-void selectSteering(std::int32_t position) { tug::tugState().control.steeringLever = position; }
+void tugGaugeSelectSteering(std::int32_t position) { tug::tugState().control.steeringLever = position; }
 
 }  // namespace kavel
