@@ -10,8 +10,8 @@
 #include "crew/thresholds.h"
 #include "module/catalogue.h"
 #include "module/numeric.h"
-#include "module/parking_brake.h"
 #include "module/panel.h"
+#include "module/parking_brake.h"
 
 namespace kavel::crew {
 namespace {
