@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "module/gauge_logic.h"
+#include "module/gauge_names.h"
 #include "module/panel.h"
 #include "resources/resource_ids.h"
 
@@ -187,17 +188,17 @@ constexpr GaugeHeader gaugeHeader(const char* name, std::uint32_t size, const Mo
                      areas,                callback};
 }
 
-// The one place each gauge's name is written: a panel places the gauge by it, and the entry of its
-// logic is named after it (module/gauge_logic.h).
+// A panel places each gauge by its name (module/gauge_names.h); the entry of its logic is named after
+// it (module/gauge_logic.h).
 GaugeHeader gaugeHeaders[kGaugeCount] = {
-    gaugeHeader<kAI9>("AI9", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kSound>("Sound", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kAircond>("Aircond", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kPan>("Pan", kSmallGaugeSize, nullptr, panCallback),
-    gaugeHeader<kCrew>("Crew", kSmallGaugeSize, nullptr, crewCallback),
-    gaugeHeader<kStewardess>("Stewardess", kSmallGaugeSize, nullptr, stewardessCallback),
-    gaugeHeader<kTug>("Tug", kTugGaugeSize, tugMouseAreas, tugCallback),
-    gaugeHeader<kSquawk>("Squawk", kSmallGaugeSize, nullptr, squawkCallback),
+    gaugeHeader<kAI9>(kavel::gauge_name::kAi9, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kSound>(kavel::gauge_name::kSound, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kAircond>(kavel::gauge_name::kAircond, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kPan>(kavel::gauge_name::kPan, kSmallGaugeSize, nullptr, panCallback),
+    gaugeHeader<kCrew>(kavel::gauge_name::kCrew, kSmallGaugeSize, nullptr, crewCallback),
+    gaugeHeader<kStewardess>(kavel::gauge_name::kStewardess, kSmallGaugeSize, nullptr, stewardessCallback),
+    gaugeHeader<kTug>(kavel::gauge_name::kTug, kTugGaugeSize, tugMouseAreas, tugCallback),
+    gaugeHeader<kSquawk>(kavel::gauge_name::kSquawk, kSmallGaugeSize, nullptr, squawkCallback),
 };
 
 GaugeHeader* const gaugeTable[kGaugeCount + 1] = {
