@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 #include <mmsystem.h>
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 #include "sim/host_platform.h"
 #include "sim/ipc_peer.h"
 #include "sim/module_loader.h"
