@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/portable/ascii_case.h"
-#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/listed_open.h"
-#include "platform/portable/path_resolver.h"
+#include "platform/windows_like/ascii_case.h"
+#include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/path_resolver.h"
 
 namespace kavel::platform {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/portable/path_resolver.h"
-#include "platform/portable/profile_text.h"
-#include "platform/portable/whole_file.h"
+#include "platform/windows_like/path_resolver.h"
+#include "platform/windows_like/profile_text.h"
+#include "platform/windows_like/whole_file.h"
 
 namespace kavel::platform {
 namespace {

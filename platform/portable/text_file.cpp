@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/listed_open.h"
-#include "platform/portable/path_resolver.h"
-#include "platform/portable/runtime_scan.h"
+#include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/path_resolver.h"
+#include "platform/windows_like/runtime_scan.h"
 
 namespace kavel::platform {
 
