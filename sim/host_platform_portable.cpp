@@ -38,20 +38,15 @@ std::intptr_t peerProcedure(void* context, std::uint32_t message, std::uintptr_t
 }  // namespace
 
 void installHostPlatform(LoadedModule&, HostEvents& events) {
-  kavel::portable::setWaveSink(onWave, &events);
-  kavel::portable::setCommandSink(onCommand, &events);
-  kavel::portable::setMessageBoxAnswerer(onMessageBox, &events);
-  kavel::portable::setPauseHandler(onPause, &events);
-  kavel::portable::setClockSource(onClock, &events);
+  kavel::portable::installHostHooks({.context = &events,
+                                     .playWave = onWave,
+                                     .sendCommandString = onCommand,
+                                     .messageBox = onMessageBox,
+                                     .pause = onPause,
+                                     .utcNow = onClock});
 }
 
-void removeHostPlatform() {
-  kavel::portable::setWaveSink(nullptr, nullptr);
-  kavel::portable::setCommandSink(nullptr, nullptr);
-  kavel::portable::setMessageBoxAnswerer(nullptr, nullptr);
-  kavel::portable::setPauseHandler(nullptr, nullptr);
-  kavel::portable::setClockSource(nullptr, nullptr);
-}
+void removeHostPlatform() { kavel::portable::removeHostHooks(); }
 
 bool openPeerWindow(IpcPeer& peer) {
   closePeerWindow();

@@ -24,16 +24,7 @@ std::vector<RegisteredWindow>& windows() {
 }
 platform::WindowHandle lastHandle = 0;
 
-WaveSink waveSink = nullptr;
-void* waveContext = nullptr;
-CommandSink commandSink = nullptr;
-void* commandContext = nullptr;
-MessageBoxAnswerer boxAnswerer = nullptr;
-void* boxContext = nullptr;
-PauseHandler pauseHandler = nullptr;
-void* pauseContext = nullptr;
-ClockSource clockSource = nullptr;
-void* clockContext = nullptr;
+HostHooks hooks;  // all null: every call does its default
 
 platform::UtcTime realClock() {
   using namespace std::chrono;
@@ -66,26 +57,9 @@ void unregisterWindow(platform::WindowHandle window) {
   }
 }
 
-void setWaveSink(WaveSink sink, void* context) {
-  waveSink = sink;
-  waveContext = context;
-}
-void setCommandSink(CommandSink sink, void* context) {
-  commandSink = sink;
-  commandContext = context;
-}
-void setMessageBoxAnswerer(MessageBoxAnswerer answerer, void* context) {
-  boxAnswerer = answerer;
-  boxContext = context;
-}
-void setPauseHandler(PauseHandler handler, void* context) {
-  pauseHandler = handler;
-  pauseContext = context;
-}
-void setClockSource(ClockSource source, void* context) {
-  clockSource = source;
-  clockContext = context;
-}
+void installHostHooks(const HostHooks& installed) { hooks = installed; }
+
+void removeHostHooks() { hooks = HostHooks{}; }
 
 }  // namespace kavel::portable
 
@@ -93,18 +67,18 @@ namespace kavel::platform {
 
 using namespace kavel::portable;
 
-UtcTime utcNow() { return clockSource != nullptr ? clockSource(clockContext) : realClock(); }
+UtcTime utcNow() { return hooks.utcNow != nullptr ? hooks.utcNow(hooks.context) : realClock(); }
 
 void pause(std::uint32_t milliseconds) {
-  if (pauseHandler != nullptr) {
-    pauseHandler(pauseContext, milliseconds);
+  if (hooks.pause != nullptr) {
+    hooks.pause(hooks.context, milliseconds);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void messageBox(const char* text) {
-  if (boxAnswerer != nullptr) boxAnswerer(boxContext, text);
+  if (hooks.messageBox != nullptr) hooks.messageBox(hooks.context, text);
 }
 
 // Class names match exactly, as Windows compares them without case only for ASCII letters;
@@ -125,11 +99,11 @@ std::intptr_t sendWindowMessage(WindowHandle window, std::uint32_t message, std:
 }
 
 void playWave(const char* path, std::uint32_t flags) {
-  if (waveSink != nullptr) waveSink(waveContext, path, flags);
+  if (hooks.playWave != nullptr) hooks.playWave(hooks.context, path, flags);
 }
 
 void sendCommandString(const char* command) {
-  if (commandSink != nullptr) commandSink(commandContext, command);
+  if (hooks.sendCommandString != nullptr) hooks.sendCommandString(hooks.context, command);
 }
 
 }  // namespace kavel::platform

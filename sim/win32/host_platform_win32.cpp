@@ -27,28 +27,30 @@ using kavel::ipc::kPeerWindowClass;
 HostEvents* events = nullptr;
 
 // --- What the module's redirected imports reach ----------------------------------------------------
+// Named for the platform functions whose Windows calls they stand in for, as the members of the
+// portable platform's HostHooks (platform/portable/host.h) are, and in the same order.
 
-BOOL WINAPI recordWave(LPCSTR path, UINT flags) {
+BOOL WINAPI playWave(LPCSTR path, UINT flags) {
   if (events != nullptr) events->wave(path != nullptr ? path : "", flags);
   return TRUE;
 }
 
-MCIERROR WINAPI recordCommand(LPCSTR command, LPSTR reply, UINT replyLength, HWND) {
+MCIERROR WINAPI sendCommandString(LPCSTR command, LPSTR reply, UINT replyLength, HWND) {
   if (events != nullptr) events->command(command != nullptr ? command : "");
   if (reply != nullptr && replyLength > 0) reply[0] = '\0';
   return 0;
 }
 
-int WINAPI answerMessageBox(HWND, LPCSTR text, LPCSTR, UINT) {
+int WINAPI messageBox(HWND, LPCSTR text, LPCSTR, UINT) {
   if (events != nullptr) events->messageBox(text != nullptr ? text : "");
   return IDOK;
 }
 
-void WINAPI recordPause(DWORD milliseconds) {
+void WINAPI pause(DWORD milliseconds) {
   if (events != nullptr) events->pause(milliseconds);
 }
 
-void WINAPI scenarioClock(LPSYSTEMTIME time) {
+void WINAPI utcNow(LPSYSTEMTIME time) {
   if (time == nullptr) return;
   if (events == nullptr) {
     GetSystemTime(time);
@@ -65,21 +67,24 @@ struct Redirection {
 };
 
 // Each replacement has exactly the signature of the function it stands in for.
-static_assert(std::is_same_v<decltype(&recordWave), decltype(&sndPlaySoundA)>);
-static_assert(std::is_same_v<decltype(&recordCommand), decltype(&mciSendStringA)>);
-static_assert(std::is_same_v<decltype(&answerMessageBox), decltype(&MessageBoxA)>);
-static_assert(std::is_same_v<decltype(&recordPause), decltype(&Sleep)>);
-static_assert(std::is_same_v<decltype(&scenarioClock), decltype(&GetSystemTime)>);
+static_assert(std::is_same_v<decltype(&playWave), decltype(&sndPlaySoundA)>);
+static_assert(std::is_same_v<decltype(&sendCommandString), decltype(&mciSendStringA)>);
+static_assert(std::is_same_v<decltype(&messageBox), decltype(&MessageBoxA)>);
+static_assert(std::is_same_v<decltype(&pause), decltype(&Sleep)>);
+static_assert(std::is_same_v<decltype(&utcNow), decltype(&GetSystemTime)>);
 
 template <typename Function>
 const void* address(Function* function) {
   return reinterpret_cast<const void*>(function);
 }
 
+// One row for each member of HostHooks, in its order: the hooks of both hosts are one list.
 const Redirection kRedirections[] = {
-    {"sndPlaySoundA", address(recordWave)},   {"mciSendStringA", address(recordCommand)},
-    {"MessageBoxA", address(answerMessageBox)}, {"Sleep", address(recordPause)},
-    {"GetSystemTime", address(scenarioClock)},
+    {"sndPlaySoundA", address(playWave)},
+    {"mciSendStringA", address(sendCommandString)},
+    {"MessageBoxA", address(messageBox)},
+    {"Sleep", address(pause)},
+    {"GetSystemTime", address(utcNow)},
 };
 
 // --- The IPC data module's window --------------------------------------------------------------------
