@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/portable/listed_open.h"
+#include "platform/portable/os.h"
 #include "platform/windows_like/folder_snapshot.h"
 #include "platform/windows_like/path_resolver.h"
 #include "platform/windows_like/runtime_scan.h"
@@ -43,7 +43,7 @@ TextFile* freeSlot() {
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
-// A listed file through its listing's folder (listed_open.h), anything else through the resolver.
+// A listed file through its listing's folder (openListedFile, os.h), anything else through the resolver.
 int openForReading(const char* path) {
   char written[portable::kPathCapacity];
   const std::size_t size = std::strlen(path);

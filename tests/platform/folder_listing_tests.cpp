@@ -33,7 +33,8 @@ TEST(FolderListing, MatchesThePatternAndSortsWithAnUpperCaseFold) {
   for (const char* name : {"b.dat", "A.DAT", "_c.dat", "Z.Dat", "a.data", "c.txt", "dat", ".dat"})
     TempFolder::write(std::string("gauges/tug/") + name, "");
   TempFolder::makeFolder("gauges/tug/d.dat");
-  // "_" (0x5F) folds after "Z"; long names only, so "a.data" is not a "*.dat" (see folder_listing.cpp).
+  // "_" (0x5F) folds after "Z"; long names only, so "a.data" is not a "*.dat" (see
+  // platform/portable/listing.cpp).
   const std::vector<std::string> expected = {".dat", "A.DAT", "b.dat", "d.dat", "Z.Dat", "_c.dat"};
   EXPECT_EQ(listAll("Gauges\\TUG\\*.dat"), expected);
   EXPECT_EQ(listAll("GAUGES/TUG/?.dat"), (std::vector<std::string>{"A.DAT", "b.dat", "d.dat", "Z.Dat"}));

@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/portable/listed_open.h"
+#include "platform/portable/os.h"
 #include "platform/windows_like/ascii_case.h"
 #include "platform/windows_like/folder_snapshot.h"
 #include "platform/windows_like/path_resolver.h"
 
 namespace kavel::platform {
 
-// A listing walks its folder's snapshot (folder_snapshot.h), from a few listings kept in fixed storage,
-// so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
+// A listing walks its folder's snapshot (windows_like/folder_snapshot.h), from a few listings kept in fixed
+// storage, so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
 // fourth listing open at once, is listed into memory of its own.
 struct Listing {
   portable::FolderSnapshot* snapshot = nullptr;
