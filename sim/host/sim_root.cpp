@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "sim/host/os_calls.h"
+#include "sim/os/system.h"
 
 namespace kavelsim {
 namespace {

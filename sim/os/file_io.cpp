@@ -2,7 +2,7 @@
 
 #include <streambuf>
 
-#include "sim/os/file_system.h"
+#include "sim/os/system.h"
 
 namespace kavelsim {
 

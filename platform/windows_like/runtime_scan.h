@@ -8,8 +8,8 @@
 //     no digits) ends the scan: as the first conversion the scan returns EOF; after others it returns
 //     their count, and only the unfinished number's first character is read again next time.
 //   - A 0x1A byte ends the file, as in text mode.
-#ifndef KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
-#define KAVEL_PLATFORM_PORTABLE_RUNTIME_SCAN_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_RUNTIME_SCAN_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_RUNTIME_SCAN_H
 
 #include <cstddef>
 #include <cstdio>

@@ -1,17 +1,17 @@
 // The profile (INI) functions of the portable platform, standing in for GetPrivateProfileStringA and
-// WritePrivateProfileStringA. The convention they read is in profile_text.cpp. A write changes
-// only what it must: the value of an existing key (its spelling and every other byte of the file
-// stay), or one new key line directly after the last key line of its section, or a new section at
-// the end of the file; and it replaces the file atomically. A write into a missing folder, or one
-// whose text would break the line structure, does nothing.
+// WritePrivateProfileStringA. The convention they read is in windows_like/profile_text.cpp. A write changes
+// only what it must: the value of an existing key (its spelling and every other byte of the file stay), or
+// one new key line directly after the last key line of its section, or a new section at the end of the file;
+// and it replaces the file atomically. A write into a missing folder, or one whose text would break the line
+// structure, does nothing.
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/portable/path_resolver.h"
-#include "platform/portable/profile_text.h"
-#include "platform/portable/whole_file.h"
+#include "platform/windows_like/path_resolver.h"
+#include "platform/windows_like/profile_text.h"
+#include "platform/windows_like/whole_file.h"
 
 namespace kavel::platform {
 namespace {

@@ -1,12 +1,13 @@
-// "Sound": a click when one of the three watched switches changes position, and the cockpit sound that
-// another gauge (or the co-pilot) asks for by putting its number into "Sound".
+// "Sound", the switch clicks: a click when one of the three watched switches changes position, and the
+// cockpit sound that another gauge (or the co-pilot) asks for by putting its number into the named
+// variable "Sound".
 #include "module/catalogue.h"
 #include "module/gauge_logic.h"
 #include "module/numeric.h"
 #include "module/panel.h"
 #include "module/sound.h"
 #include "systems/recordings.h"
-#include "systems/switch_click_state.h"
+#include "systems/switch_clicks_state.h"
 
 namespace kavel {
 namespace systems {
@@ -19,7 +20,7 @@ constexpr const char* kRequestedSounds[] = {recording::kSound1, recording::kSoun
                                             recording::kSound4, recording::kSound5};
 constexpr std::int32_t kRequestCount = sizeof kRequestedSounds / sizeof kRequestedSounds[0];
 
-SwitchClickState state;
+SwitchClicksState state;
 
 // The watched switches, in the order their clicks are sent, each with its own record.
 TokenVariable switches[kWatchedSwitches] = {
@@ -64,10 +65,10 @@ void update() {
 
 }  // namespace
 
-SwitchClickState& switchClickState() { return state; }
+SwitchClicksState& switchClicksState() { return state; }
 
 }  // namespace systems
 
-void switchClickUpdate() { systems::update(); }
+void soundGaugeUpdate() { systems::update(); }
 
 }  // namespace kavel

@@ -1,6 +1,6 @@
 // Where a key of a profile (INI) file lies in its text, for the portable profile reader and writer.
-#ifndef KAVEL_PLATFORM_PORTABLE_PROFILE_TEXT_H
-#define KAVEL_PLATFORM_PORTABLE_PROFILE_TEXT_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_PROFILE_TEXT_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_PROFILE_TEXT_H
 
 #include <cstddef>
 #include <string_view>

@@ -5,15 +5,15 @@
 // A component that does not exist, and everything after it, is kept as written, so a file that is
 // about to be created gets the name its caller gave. Relative paths stay relative: the current
 // directory is the simulator's main folder.
-#include "platform/portable/path_resolver.h"
+#include "platform/windows_like/path_resolver.h"
 
 #include <unistd.h>
 
 #include <cstring>
 
-#include "platform/portable/ascii_case.h"
-#include "platform/portable/folder_snapshot.h"
 #include "platform/portable/host.h"
+#include "platform/windows_like/ascii_case.h"
+#include "platform/windows_like/folder_snapshot.h"
 
 namespace kavel::portable {
 namespace {

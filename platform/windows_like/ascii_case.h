@@ -1,7 +1,7 @@
 // Case-blind comparison of file, section and key names as Windows makes it for the names this
 // cockpit uses: ASCII letters only, folded to upper case (so "_" sorts after "Z" and after "z").
-#ifndef KAVEL_PLATFORM_PORTABLE_ASCII_CASE_H
-#define KAVEL_PLATFORM_PORTABLE_ASCII_CASE_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_ASCII_CASE_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_ASCII_CASE_H
 
 #include <cstring>
 #include <string_view>

@@ -5,8 +5,8 @@
 // asks for memory. A snapshot is read again when its folder's identity or times change, and when a name
 // asked for is missing from it (the entry may have been made within the same tick of the file clock).
 // Like the module's entries, they are used from one thread, the host's panel thread.
-#ifndef KAVEL_PLATFORM_PORTABLE_FOLDER_SNAPSHOT_H
-#define KAVEL_PLATFORM_PORTABLE_FOLDER_SNAPSHOT_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_FOLDER_SNAPSHOT_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_FOLDER_SNAPSHOT_H
 
 #include <cstddef>
 #include <cstdint>

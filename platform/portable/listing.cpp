@@ -14,33 +14,31 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/portable/ascii_case.h"
-#include "platform/portable/folder_snapshot.h"
-#include "platform/portable/listed_open.h"
-#include "platform/portable/path_resolver.h"
+#include "platform/portable/os.h"
+#include "platform/portable/slot_pool.h"
+#include "platform/windows_like/ascii_case.h"
+#include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/path_resolver.h"
 
 namespace kavel::platform {
 
-// A listing walks its folder's snapshot (folder_snapshot.h), from a few listings kept in fixed storage,
-// so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
+// A listing walks its folder's snapshot (windows_like/folder_snapshot.h), from a few listings kept in fixed
+// storage, so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
 // fourth listing open at once, is listed into memory of its own.
 struct Listing {
   portable::FolderSnapshot* snapshot = nullptr;
   std::uint32_t next = 0;
   char pattern[kListingNameSize] = {};
-  bool kept = false;  // one of the fixed ones
   // The folder as the pattern writes it ("\\" read as "/"), resolved once for the whole listing: its
   // descriptor opens the listed files, and the current folder it was resolved against.
   char writtenFolder[portable::kPathCapacity] = {};
   int folderFd = -1;
   struct stat current {};
-  bool inUse = false;
   std::vector<std::string> names;  // the fallback's
 };
 
@@ -82,27 +80,14 @@ void copyName(const std::string& name, char (&out)[kListingNameSize]) {
 namespace {
 
 constexpr std::size_t kKeptListings = 3;
-Listing keptListings[kKeptListings];
-std::mutex listingsGuard;
-
-Listing* keptListing() {
-  const std::lock_guard<std::mutex> lock(listingsGuard);
-  for (Listing& listing : keptListings) {
-    if (listing.inUse) continue;
-    listing.inUse = true;
-    listing.kept = true;
-    return &listing;
-  }
-  return nullptr;
-}
+portable::SlotPool<Listing, kKeptListings> keptListings;
 
 void giveBack(Listing* listing) {
   if (listing->snapshot != nullptr) portable::release(*listing->snapshot);
   listing->snapshot = nullptr;
   if (listing->folderFd >= 0) ::close(listing->folderFd);
   listing->folderFd = -1;
-  const std::lock_guard<std::mutex> lock(listingsGuard);
-  listing->inUse = false;
+  keptListings.giveBack(listing);
 }
 
 // The next entry of the snapshot that matches, into name.
@@ -159,7 +144,7 @@ Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
     return nullptr;
   portable::FolderSnapshot* snapshot =
       namePattern.size() < kListingNameSize ? portable::folderSnapshot(absolute) : nullptr;
-  Listing* listing = snapshot != nullptr ? keptListing() : nullptr;
+  Listing* listing = snapshot != nullptr ? keptListings.take() : nullptr;
   if (listing == nullptr) return listIntoMemory(absolute, namePattern, name);
   portable::hold(*snapshot);
   listing->snapshot = snapshot;
@@ -188,7 +173,7 @@ Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
 
 bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
   if (listing == nullptr) return false;
-  if (listing->kept) return nextKept(listing, name);
+  if (keptListings.holds(listing)) return nextKept(listing, name);
   if (listing->next >= listing->names.size()) return false;
   copyName(listing->names[listing->next++], name);
   return true;
@@ -196,7 +181,7 @@ bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
 
 void listClose(Listing* listing) {
   if (listing == nullptr) return;
-  if (listing->kept) {
+  if (keptListings.holds(listing)) {
     giveBack(listing);
   } else {
     delete listing;
@@ -209,23 +194,24 @@ namespace kavel::portable {
 
 int openListedFile(std::string_view folder, std::string_view name, int flags) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return kNotListed;
-  const std::lock_guard<std::mutex> lock(platform::listingsGuard);
-  for (const platform::Listing& listing : platform::keptListings) {
-    if (!listing.inUse || listing.folderFd < 0 || listing.snapshot == nullptr ||
+  int fd = kNotListed;
+  // The first open listing of that folder answers.
+  platform::keptListings.visitTaken([&](const platform::Listing& listing) {
+    if (listing.folderFd < 0 || listing.snapshot == nullptr ||
         !equalsWithoutCase(folder, listing.writtenFolder))  // any spelling resolves to the same folder
-      continue;
+      return false;
     // Still the folder the listing resolved against, and its entries as the snapshot holds them.
     struct stat current {};
     struct stat folderNow {};
     if (stat(".", &current) != 0 || current.st_dev != listing.current.st_dev ||
         current.st_ino != listing.current.st_ino || fstat(listing.folderFd, &folderNow) != 0 ||
         !sameFolder(folderNow, *listing.snapshot))
-      return kNotListed;
+      return true;
     const char* entry = findWithoutCase(*listing.snapshot, name);
-    if (entry == nullptr) return kNotListed;
-    return ::openat(listing.folderFd, entry, flags);
-  }
-  return kNotListed;
+    if (entry != nullptr) fd = ::openat(listing.folderFd, entry, flags);
+    return true;
+  });
+  return fd;
 }
 
 }  // namespace kavel::portable

@@ -1,4 +1,4 @@
-#include "platform/portable/folder_snapshot.h"
+#include "platform/windows_like/folder_snapshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/portable/ascii_case.h"
+#include "platform/windows_like/ascii_case.h"
 
 namespace kavel::portable {
 

@@ -1,3 +1,4 @@
+// kavelsim's own needs of the operating system on Windows.
 #include <fcntl.h>
 #include <io.h>
 
@@ -5,10 +6,30 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/win32/win32.h"
-#include "sim/os/file_system.h"
+#include "platform/win32/os.h"
+#include "sim/os/system.h"
 
-namespace kavelsim::os {
+namespace kavelsim {
+
+std::filesystem::path scratchFolderParent(std::error_code& error) {
+  return std::filesystem::temp_directory_path(error);
+}
+
+// A page of an image (a program or DLL) that may only be read, or read and run.
+bool inReadOnlyImage(const void* address) {
+  MEMORY_BASIC_INFORMATION memory{};
+  if (VirtualQuery(address, &memory, sizeof memory) != sizeof memory) return false;
+  const DWORD protect = memory.Protect & 0xFFu;
+  return memory.State == MEM_COMMIT && memory.Type == MEM_IMAGE &&
+         (protect == PAGE_READONLY || protect == PAGE_EXECUTE_READ);
+}
+
+void useBinaryStandardOutput() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+}
+
+namespace os {
 namespace {
 
 constexpr int kNameAttempts = 100;
@@ -115,4 +136,6 @@ void removeFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 int descriptorOf(std::FILE* file) { return _fileno(file); }
 
-}  // namespace kavelsim::os
+}  // namespace os
+
+}  // namespace kavelsim

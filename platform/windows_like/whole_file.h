@@ -1,6 +1,6 @@
 // Reading a small file whole and replacing it atomically, for the portable profile writer.
-#ifndef KAVEL_PLATFORM_PORTABLE_WHOLE_FILE_H
-#define KAVEL_PLATFORM_PORTABLE_WHOLE_FILE_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_WHOLE_FILE_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_WHOLE_FILE_H
 
 #include <string>
 

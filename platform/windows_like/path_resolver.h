@@ -1,6 +1,6 @@
 // The portable platform's own use of the case-insensitive resolver (see path_resolver.cpp).
-#ifndef KAVEL_PLATFORM_PORTABLE_PATH_RESOLVER_H
-#define KAVEL_PLATFORM_PORTABLE_PATH_RESOLVER_H
+#ifndef KAVEL_PLATFORM_WINDOWS_LIKE_PATH_RESOLVER_H
+#define KAVEL_PLATFORM_WINDOWS_LIKE_PATH_RESOLVER_H
 
 #include <cstddef>
 #include <string>

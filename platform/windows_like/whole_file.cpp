@@ -1,4 +1,4 @@
-#include "platform/portable/whole_file.h"
+#include "platform/windows_like/whole_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

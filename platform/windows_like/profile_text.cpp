@@ -12,9 +12,9 @@
 // - lines before the first section belong to no section;
 // - a UTF-8 byte order mark at the start of the file is not part of the first line (Windows skips it,
 //   and editors on Windows may write one).
-#include "platform/portable/profile_text.h"
+#include "platform/windows_like/profile_text.h"
 
-#include "platform/portable/ascii_case.h"
+#include "platform/windows_like/ascii_case.h"
 
 namespace kavel::portable {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/portable/runtime_scan.h"
+#include "platform/windows_like/runtime_scan.h"
 
 #include <unistd.h>
 
