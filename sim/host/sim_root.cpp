@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <unordered_set>
 
 #include "sim/host/os_calls.h"
 #include "sim/os/system.h"
@@ -25,6 +26,29 @@ std::string randomSuffix() {
   for (int i = 0; i < 12; ++i, bits >>= 4) suffix.push_back(kDigits[bits & 0xF]);
   return suffix;
 }
+
+// The folders the set-up has found or made, so that each is looked at once.
+class SetUpFolders {
+ public:
+  // Makes the folders of the path that are missing, one level at a time, reporting each; false when
+  // one cannot be made or is not a folder.
+  bool make(const std::filesystem::path& folder) {
+    if (known_.count(folder.generic_string()) != 0) return true;
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+      made /= part;
+      std::error_code code;
+      if (std::filesystem::is_directory(made, code)) continue;
+      if (!std::filesystem::create_directory(made, code) || code) return false;
+      simulatorEntryMade(made.generic_string());
+    }
+    known_.insert(folder.generic_string());
+    return true;
+  }
+
+ private:
+  std::unordered_set<std::string> known_;
+};
 
 }  // namespace
 
@@ -52,25 +76,26 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
 }
 
 std::string writeScenarioFiles(const Scenario& scenario) {
+  // Every entry made is reported, so that no folder is read again for each file made into it.
+  struct EndOfSetUp {
+    ~EndOfSetUp() { simulatorEntriesMade(); }
+  } endOfSetUp;
+  SetUpFolders folders;
   for (const FileSetup& file : scenario.files) {
     const auto failed = [&](const std::string& what) {
       return scenario.path + ":" + std::to_string(file.line) + ": cannot " + what + " " + file.path;
     };
     const std::filesystem::path resolved = resolveSimulatorPath(file.path);
-    std::error_code code;
     if (file.folder) {
-      std::filesystem::create_directories(resolved, code);
-      if (code || !std::filesystem::is_directory(resolved, code)) return failed("make the folder");
+      if (!folders.make(resolved)) return failed("make the folder");
       continue;
     }
-    if (resolved.has_parent_path()) {
-      std::filesystem::create_directories(resolved.parent_path(), code);
-      if (code) return failed("make the folders of");
-    }
+    if (resolved.has_parent_path() && !folders.make(resolved.parent_path())) return failed("make the folders of");
     std::ofstream out(resolved, std::ios::binary | std::ios::trunc);
     out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
     out.close();
     if (!out) return failed("write");
+    simulatorEntryMade(resolved.generic_string());
   }
   return {};
 }
