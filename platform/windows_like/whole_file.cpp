@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,25 @@ void removeLeftovers(const SplitPath& path) {
   for (const std::string& leftover : leftovers) ::unlink(leftover.c_str());
 }
 
+constexpr int kMostLinks = 40;  // as the kernel follows them
+
+// The file a path names, its symbolic links followed one after another: a save replaces that file
+// and leaves the links as they are, as the Windows profile writer writes through a link. A link that
+// points where nothing is names the file to be made there. Empty when the links loop or cannot be read.
+std::string linkTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char next[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), next, sizeof next);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof next) return {};
+    const std::string_view link(next, static_cast<std::size_t>(length));
+    target = link.front() == '/' ? std::string(link) : split(target).folder + std::string(link);
+  }
+  return {};
+}
+
 }  // namespace
 
 void setDurableWrites(bool durable) { durableWrites = durable; }
@@ -125,13 +145,15 @@ ReadResult readWholeFile(const std::string& path, std::string& content) {
 }
 
 bool replaceFile(const std::string& path, const std::string& content) {
+  const std::string target = linkTarget(path);
+  if (target.empty()) return false;
   // A file we may not write stays as it is, as Windows keeps a read-only file: the rename would
   // replace it all the same, since it asks only for the folder's rights.
   struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
-  const SplitPath parts = split(path);
+  const SplitPath parts = split(target);
   removeLeftovers(parts);
   std::string temp;
   int fd = -1;
@@ -147,7 +169,7 @@ bool replaceFile(const std::string& path, const std::string& content) {
   if (exists) ok = fchmod(fd, old.st_mode & 07777) == 0;
   ok = ok && writeAll(fd, content) && (!durableWrites || fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }

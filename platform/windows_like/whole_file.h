@@ -14,7 +14,9 @@ ReadResult readWholeFile(const std::string& path, std::string& content);
 // files need no such durability) and renames it over path, so that a reader (or a later start after
 // a crash) finds either the old file or the new one, whole. Temp files of path that an earlier,
 // interrupted save left behind are removed first. A missing folder is not created; a file that may
-// not be written is not replaced. Returns false, leaving path as it was, on any failure.
+// not be written is not replaced. A symbolic link stays a link: the file it points to is replaced (or
+// made, where the link points at nothing yet), in that file's folder. Returns false, leaving path as
+// it was, on any failure.
 bool replaceFile(const std::string& path, const std::string& content);
 
 }  // namespace kavel::portable
