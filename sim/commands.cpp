@@ -16,6 +16,7 @@
 #include "sim/load/gauge_table.h"
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/outputs/run_outputs.h"
 #include "sim/route/route_check.h"
 #include "sim/scenario/checks.h"
@@ -32,9 +33,9 @@ constexpr char kModuleFileName[] = "Kavelsys.gau";
 // that neither a change of folder nor the loader's search path changes which file is loaded.
 std::string modulePath(const Options& options) {
   std::error_code code;
-  if (options.module) return std::filesystem::absolute(*options.module, code).string();
+  if (options.module) return absolutePath(*options.module, code).string();
   const std::filesystem::path program = runningExecutablePath();
-  if (program.empty()) return std::filesystem::absolute(kModuleFileName, code).string();
+  if (program.empty()) return absolutePath(kModuleFileName, code).string();
   return (program.parent_path() / kModuleFileName).string();
 }
 
@@ -154,8 +155,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   useScratchFolder(root->temporary);
   std::error_code code;
-  const std::filesystem::path startFolder = std::filesystem::current_path(code);
-  std::filesystem::current_path(root->path, code);
+  const std::filesystem::path startFolder = currentFolder(code);
+  enterFolder(root->path, code);
   if (code) {
     err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
     removeSimRoot(*root);
@@ -163,7 +164,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const auto leave = [&] {
     std::error_code ignored;
-    std::filesystem::current_path(startFolder, ignored);
+    enterFolder(startFolder, ignored);
   };
   if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
     err << problem << "\n";
