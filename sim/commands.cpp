@@ -39,16 +39,13 @@ std::string modulePath(const Options& options) {
   return (program.parent_path() / kModuleFileName).string();
 }
 
-struct Module {
-  std::unique_ptr<LoadedModule> loaded;
-  ModuleTable table;
-};
-
 std::ostream& quiet() {
   static std::ostringstream discarded;
   discarded.str({});
   return discarded;
 }
+
+}  // namespace
 
 std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   const std::string path = modulePath(options);
@@ -68,8 +65,7 @@ std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   return module;
 }
 
-// The errors of a scenario, in line order and at most kMostScenarioErrors of them, then its warnings.
-void printProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
+void printScenarioProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
   std::stable_sort(reading.errors.begin(), reading.errors.end(),
                    [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
   std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
@@ -81,22 +77,11 @@ void printProblems(const std::string& path, ScenarioReading& reading, std::ostre
   for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
 }
 
-// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
-// that changed a value: --all-writes is for the trace.
-class RecordFeed final : public EffectListener {
- public:
-  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
-  void onEffect(const Effect& effect, const Trace& trace) override {
-    if (!shownInTrace(effect, false)) return;
-    const std::string arguments = Trace::arguments(effect);
-    consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
-  }
-
- private:
-  EffectConsumer& consumer_;
-};
-
-}  // namespace
+void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
+  if (!shownInTrace(effect, false)) return;
+  const std::string arguments = Trace::arguments(effect);
+  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+}
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = readWholeFile(options.scenario);
@@ -109,7 +94,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<Module> module = loadModule(options, reading.errors.empty() ? err : quiet());
   if (!module && reading.errors.empty()) return kExitNoModule;
   if (module) checkAgainstModule(reading.scenario, module->table, reading.errors, reading.warnings);
-  printProblems(options.scenario, reading, err);
+  printScenarioProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
   Scenario& scenario = reading.scenario;
   if (options.command == Options::Command::Render) {
