@@ -225,6 +225,16 @@ std::optional<Picture> LiveSession::picture(std::size_t instance, std::string& e
   return drawGauge(*simulation_->placed()[instance].header, bitmaps_, shown_[instance], error);
 }
 
+std::string LiveSession::images(std::size_t instance) const {
+  std::string out;
+  if (instance >= shown_.size()) return out;
+  for (std::size_t i = 0; i < shown_[instance].size(); ++i) {
+    if (i > 0) out.append(",");
+    appendInteger(out, shown_[instance][i]);
+  }
+  return out;
+}
+
 void LiveSession::onEffect(const Effect& effect, const Trace&) {
   if (const auto* wave = std::get_if<WaveEffect>(&effect.fields)) {
     sounds_.append("wave\t").append(wave->path).append("\t");

@@ -57,6 +57,8 @@ class LiveSession final : public EffectListener {
   // The placed gauges and their mouse areas, as JSON; a gauge drawn with its icons' current images.
   std::string panelJson() const;
   std::optional<Picture> picture(std::size_t instance, std::string& error) const;
+  // The image each icon of the gauge shows now, in element order: "1,1".
+  std::string images(std::size_t instance) const;
   // Bumped at each image change, so that the page redraws only then.
   std::uint64_t imageChanges() const { return imageChanges_; }
 

@@ -30,14 +30,14 @@ LiveSession& live() {
   return session;
 }
 
+enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kImages };
+
 // Each answer stays where it is until the next call that gives the same kind of answer.
-const char* kept(int slot, std::string text) {
-  static std::string answers[8];
+const char* kept(Slot slot, std::string text) {
+  static std::string answers[kImages + 1];
   answers[slot] = std::move(text);
   return answers[slot].c_str();
 }
-
-enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline };
 
 std::string replayTrace;
 std::string replayMessages;
@@ -113,6 +113,9 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_live_take_sounds() { return kept(kLiveSou
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_timeline() { return kept(kTimeline, live().timeline()); }
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_messages() { return kept(kLiveMessages, live().messages()); }
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_panel() { return kept(kPanel, live().panelJson()); }
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_images(int instance) {
+  return kept(kImages, live().images(static_cast<std::size_t>(instance < 0 ? 0 : instance)));
+}
 EMSCRIPTEN_KEEPALIVE double kavel_live_image_changes() { return static_cast<double>(live().imageChanges()); }
 
 // The gauge drawn now, four bytes a pixel; its size from the two functions after it. Null when it
