@@ -81,8 +81,6 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
     return kExitBadInput;
   }
 
-  writer_.emplace(traceText_, TraceFormat::Text, false);
-  trace_.attach(*writer_);
   checker_ = std::make_unique<ExpectationChecker>(scenario_);
   trace_.attach(*checker_);
   timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
@@ -149,15 +147,11 @@ int LiveSession::finish() {
   simulation_->end();
   const std::int64_t ticks = simulation_->nextTick();
   std::ostringstream err;
-  const bool traceWritten = writer_->finish();
   const std::vector<ExpectationResult> results = checker_->results();
   const std::size_t failed = printFailures(err, scenario_, results);
   const std::size_t total = scenario_.expectations.size();
   int code = kExitPassed;
-  if (!traceWritten) {
-    err << "kavelsim: the trace could not be written in full\n";
-    code = kExitOwnFailure;
-  } else if (failed > 0) {
+  if (failed > 0) {
     err << "kavelsim: " << failed << " of " << total << " expectations failed\n";
     code = kExitFailed;
   } else {
@@ -169,9 +163,9 @@ int LiveSession::finish() {
 }
 
 std::string LiveSession::takeTrace() {
-  std::string text = traceText_.str();
-  traceText_.str({});
-  return text;
+  std::string lines;
+  lines.swap(traceLines_);
+  return lines;
 }
 
 std::string LiveSession::takeSounds() {
@@ -235,7 +229,8 @@ std::string LiveSession::images(std::size_t instance) const {
   return out;
 }
 
-void LiveSession::onEffect(const Effect& effect, const Trace&) {
+void LiveSession::onEffect(const Effect& effect, const Trace& trace) {
+  if (shownInTrace(effect, false)) trace.appendTextLine(traceLines_, effect);
   if (const auto* wave = std::get_if<WaveEffect>(&effect.fields)) {
     sounds_.append("wave\t").append(wave->path).append("\t");
     appendInteger(sounds_, wave->flags);

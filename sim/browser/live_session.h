@@ -69,8 +69,7 @@ class LiveSession final : public EffectListener {
   std::optional<Module> module_;
   std::optional<SimRoot> root_;
   Trace trace_;
-  std::ostringstream traceText_;
-  std::optional<TraceWriter> writer_;
+  std::string traceLines_;  // the text trace's lines since the page last took them
   std::unique_ptr<ExpectationChecker> checker_;
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RecordFeed> feed_;

@@ -29,7 +29,7 @@
     "@0 token 71 = 6178858.888888889",
     "@0 token 72 = 29140478838905.973",
     "@0 var \"SPU2 sel\" = 2",
-    "run 2147483647",
+    "run 648000                      # ten hours at 18 ticks a second",
     ""
   ].join("\n");
   // The controls people reach for first; every other value the module reads is listed below them.
@@ -76,7 +76,11 @@
       showReplay({ code: 2, trace: "", messages: "kavelsim: cannot read the scenario in the page's address: " + error + "\n" });
       return;
     }
-    kavelReplay.run(KavelsimProgram, payload, "scenario.scn", text).then(showReplay, function (error) {
+    var began = performance.now();
+    kavelReplay.run(KavelsimProgram, payload, "scenario.scn", text).then(function (result) {
+      body.dataset.replayMs = String(Math.round(performance.now() - began));
+      showReplay(result);
+    }, function (error) {
       showReplay({ code: 4, trace: "", messages: "kavelsim: " + error + "\n" });
     });
   }
@@ -269,6 +273,7 @@
     flight.controls = STRIP.map(function (control) {
       var box = document.createElement("div");
       box.className = "control";
+      holder.appendChild(box);
       var element;
       if (control.press !== undefined) {
         element = document.createElement("button");
@@ -384,7 +389,7 @@
     $("tick").textContent = "tick " + tick;
     $("clock").textContent = clockText(tick);
     flight.controls.forEach(function (shown) { shown.show(currentValue(shown.control)); });
-    if (tick - flight.trackedAt >= flight.rate || !flight.track.length) {
+    if (tick > 0 && (tick - flight.trackedAt >= flight.rate || !flight.track.length)) {
       flight.trackedAt = tick;
       flight.track.push(position());
       drawMap();
@@ -443,6 +448,7 @@
       flight = { program: program, ended: false, paused: false, owed: 0, lastFrame: performance.now(), timelineAt: 0,
                  imageChanges: -1, track: [], trackedAt: 0, controls: [] };
       var code = call("kavel_live_open", "number", ["string", "string", "string"], [name, scenario, state === null ? FIRST_STATE : state]);
+      page.openedState = text(program.ccall("kavel_read_file", "number", ["string"], [text(program._kavel_state_file_path())]));
       if (code !== 0) {
         flight.ended = true;
         $("expectations").textContent = text(program._kavel_live_messages());
