@@ -38,12 +38,7 @@ bool nextMatch(Listing* listing, char (&name)[kListingNameSize]) {
 
 Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
   if (pattern == nullptr) return nullptr;
-  const std::string_view written(pattern);
-  const std::size_t separator = written.find_last_of("/\\");
-  const std::string_view folder = separator == std::string_view::npos ? std::string_view(".")
-                                  : separator == 0                    ? std::string_view("/")
-                                                                      : written.substr(0, separator);
-  const std::string_view namePattern = separator == std::string_view::npos ? written : written.substr(separator + 1);
+  const auto [folder, namePattern] = portable::splitListingPattern(pattern);
   if (namePattern.empty() || namePattern.size() >= kListingNameSize) return nullptr;
   Listing* listing = listings.take();
   if (listing == nullptr) return nullptr;

@@ -43,20 +43,6 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
   return true;
 }
 
-std::string resolve(std::string_view path) {
-  char resolved[kPathCapacity];
-  if (resolveInto(path, resolved, sizeof resolved)) return resolved;
-  std::string written(path);
-  for (char& c : written)
-    if (c == '\\') c = '/';
-  return written;
-}
-
-bool resolvePath(const char* path, char* out, std::size_t outSize) {
-  if (path == nullptr || out == nullptr || outSize == 0) return false;
-  return resolveInto(path, out, outSize);
-}
-
 // Memory has no disk to flush to: every replacement is whole at once.
 void setDurableWrites(bool) {}
 

@@ -33,6 +33,19 @@ constexpr bool matchesPattern(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// "Gauges\TUG\*.dat" as a listing takes it: the folder ("." without one, "/" for the root) and the
+// pattern of the names in it.
+struct ListingPattern {
+  std::string_view folder;
+  std::string_view names;
+};
+
+constexpr ListingPattern splitListingPattern(std::string_view written) {
+  const std::size_t separator = written.find_last_of("/\\");
+  if (separator == std::string_view::npos) return {".", written};
+  return {separator == 0 ? std::string_view("/") : written.substr(0, separator), written.substr(separator + 1)};
+}
+
 }  // namespace kavel::portable
 
 #endif

@@ -108,31 +108,32 @@ std::int64_t LiveSession::step(std::int64_t ticks) {
 std::int64_t LiveSession::nextTick() const { return simulation_ ? simulation_->nextTick() : 0; }
 
 void LiveSession::click(const std::string& gauge, std::int32_t x, std::int32_t y) {
-  if (!simulation_ || finished_) return;
   Action action;
   action.kind = Action::Kind::Click;
   action.name = gauge;
   action.x = x;
   action.y = y;
-  simulation_->schedule(action);
+  schedule(action);
 }
 
 void LiveSession::setVariable(const std::string& name, double value) {
-  if (!simulation_ || finished_) return;
   Action action;
   action.kind = Action::Kind::Var;
   action.name = name;
   action.value = value;
-  simulation_->schedule(action);
+  schedule(action);
 }
 
 void LiveSession::setToken(std::uint32_t id, double value) {
-  if (!simulation_ || finished_) return;
   Action action;
   action.kind = Action::Kind::Token;
   action.id = id;
   action.value = value;
-  simulation_->schedule(action);
+  schedule(action);
+}
+
+void LiveSession::schedule(const Action& action) {
+  if (simulation_ && !finished_) simulation_->schedule(action);
 }
 
 double LiveSession::variable(const std::string& name) const {

@@ -65,6 +65,8 @@ class LiveSession final : public EffectListener {
   void onEffect(const Effect& effect, const Trace& trace) override;
 
  private:
+  void schedule(const Action& action);  // for the next tick, while the flight goes on
+
   Scenario scenario_;
   std::optional<Module> module_;
   std::optional<SimRoot> root_;
