@@ -1,12 +1,12 @@
 #include "sim/host/sim_root.h"
 
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <unordered_set>
 
 #include "sim/host/os_calls.h"
+#include "sim/os/folders.h"
 #include "sim/os/system.h"
 
 namespace kavelsim {
@@ -38,8 +38,8 @@ class SetUpFolders {
     for (const std::filesystem::path& part : folder) {
       made /= part;
       std::error_code code;
-      if (std::filesystem::is_directory(made, code)) continue;
-      if (!std::filesystem::create_directory(made, code) || code) return false;
+      if (pathKind(made.string()) == PathKind::Folder) continue;
+      if (!makeNewFolder(made, code)) return false;
       simulatorEntryMade(made.generic_string());
     }
     known_.insert(folder.generic_string());
@@ -55,8 +55,8 @@ class SetUpFolders {
 std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, std::string& error) {
   std::error_code code;
   if (requested) {
-    const std::filesystem::path path = std::filesystem::absolute(*requested, code);
-    if (code || (!std::filesystem::is_directory(path, code) && !std::filesystem::create_directories(path, code))) {
+    const std::filesystem::path path = absolutePath(*requested, code);
+    if (code || !makeFolders(path, code)) {
       error = "cannot make the simulator folder " + *requested + (code ? ": " + code.message() : "");
       return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path path = base / ("kavelsim-" + randomSuffix());
-    if (std::filesystem::create_directory(path, code)) return SimRoot{path, true};
+    if (makeNewFolder(path, code)) return SimRoot{path, true};
   }
   error = "cannot make a temporary simulator folder in " + base.string() + (code ? ": " + code.message() : "");
   return std::nullopt;
@@ -91,19 +91,14 @@ std::string writeScenarioFiles(const Scenario& scenario) {
       continue;
     }
     if (resolved.has_parent_path() && !folders.make(resolved.parent_path())) return failed("make the folders of");
-    std::ofstream out(resolved, std::ios::binary | std::ios::trunc);
-    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
-    out.close();
-    if (!out) return failed("write");
+    if (!writeWholeFile(resolved, file.content)) return failed("write");
     simulatorEntryMade(resolved.generic_string());
   }
   return {};
 }
 
 void removeSimRoot(const SimRoot& root) {
-  if (!root.temporary) return;
-  std::error_code code;
-  std::filesystem::remove_all(root.path, code);
+  if (root.temporary) removeFolder(root.path);
 }
 
 }  // namespace kavelsim

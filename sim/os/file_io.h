@@ -31,13 +31,15 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   FileProblem problem() const { return problem_; }
-  explicit operator bool() const { return file_ != nullptr; }
-  std::FILE* stream() const { return file_; }
-  // For a library that reads and seeks by itself (libsndfile): the descriptor of stream().
+  explicit operator bool() const { return source_ != nullptr; }
+  std::FILE* stream() const;
+  // For a library that reads and seeks by itself (libsndfile): the descriptor of stream(), or -1
+  // where the file has none.
   int descriptor() const;
 
  private:
-  std::FILE* file_ = nullptr;
+  struct Source;  // what each system keeps while the file is read
+  std::unique_ptr<Source> source_;
   FileProblem problem_ = FileProblem::None;
 };
 
@@ -60,22 +62,18 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Whether it could be opened; if not, nothing was made.
-  explicit operator bool() const { return file_ != nullptr; }
+  explicit operator bool() const { return writing_ != nullptr; }
   std::ostream& stream();
-  // For a library that writes and seeks by itself (libsndfile): the descriptor of the file being written.
+  // For a library that writes and seeks by itself (libsndfile): the descriptor of the file being
+  // written, or -1 where the file has none.
   int descriptor() const;
   // Writes out what is buffered and puts the file in place; false when any write failed, and then no
   // file was put there.
   bool commit();
 
  private:
-  class Buffer;
-  std::string target_;  // the file the path names, links followed
-  std::string temporary_;  // empty when writing to the target as it stands
-  std::FILE* file_ = nullptr;
-  std::unique_ptr<Buffer> buffer_;
-  std::unique_ptr<std::ostream> stream_;
-  void discard();
+  struct Writing;  // what each system keeps while the file is written
+  std::unique_ptr<Writing> writing_;
 };
 
 // Writes `bytes` as one output. False with "cannot write the WHAT PATH" or "the WHAT could not be
