@@ -26,7 +26,7 @@ bool inReadOnlyImage(const void* address);
 // Trace lines go out byte for byte, with line feeds only.
 void useBinaryStandardOutput();
 
-// --- Files, for file_io.cpp ---
+// --- Files, for file_io_disk.cpp (the memory platform's files have their own, file_io_memory.cpp) ---
 namespace os {
 
 // Opens a regular file for reading, in binary mode, without waiting for anything; null with the
