@@ -102,12 +102,13 @@ Options parse(const std::vector<std::string>& list) {
       options.nearLongitude = degrees(arguments, "longitude");
     } else if (forRoute && name == "--svg") {
       setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
-    } else if (forInterface && (name == "--state-file" || name == "--recordings")) {
+    } else if (forInterface && (name == "--state-file" || name == "--recordings" || name == "--crew-flow")) {
       if (options.interfacePart != Options::InterfacePart::Reference)
-        throw Failure{"interface takes one of --state-file and --recordings"};
-      if (name == "--state-file") {
-        if (inlineValue) throw Failure{"option --state-file takes no value"};
-        options.interfacePart = Options::InterfacePart::StateFile;
+        throw Failure{"interface takes one of --state-file, --recordings and --crew-flow"};
+      if (name == "--state-file" || name == "--crew-flow") {
+        if (inlineValue) throw Failure{"option " + name + " takes no value"};
+        options.interfacePart =
+            name == "--state-file" ? Options::InterfacePart::StateFile : Options::InterfacePart::CrewFlow;
       } else {
         options.interfacePart = Options::InterfacePart::Recordings;
         options.recordingFolder = optionValue(arguments, name, inlineValue);
@@ -180,7 +181,7 @@ const char* usageText() {
          "                            [--audio FILE.wav]\n"
          "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
-         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
+         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"

@@ -11,6 +11,7 @@
 #include "sim/expect/expectations.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/crew_flow_document.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/recordings.h"
 #include "sim/load/gauge_table.h"
@@ -269,6 +270,7 @@ int interfaceCommand(const Options& options, std::ostream& out, std::ostream& er
   switch (options.interfacePart) {
     case Options::InterfacePart::Reference: printPanelInterface(out); break;
     case Options::InterfacePart::StateFile: printDefaultStateFile(out); break;
+    case Options::InterfacePart::CrewFlow: printCrewFlow(out); break;
     case Options::InterfacePart::Recordings:
       if (!printRecordingList(out, options.recordingFolder)) {
         err << "kavelsim: no recording folder '" << options.recordingFolder << "' (the folders are sound, crew and stewardess)\n";

@@ -20,8 +20,8 @@ struct Recording {
   const char* folder;   // under kRecordingRoot: "sound", "crew" or "stewardess"
   const char* file;
   const char* speaker;  // who speaks, or what sounds, in a panel maker's words
-  const char* about;    // when the module plays it and what it is about
-  const char* words;    // what it says, in English (our stand-in words)
+  const char* words;    // what it says, in English: the one description, for the voices and every reader
+  const char* when;     // when the module plays it
   int phase;            // the crew phase it shows (see phaseShownBy), or kNoPhase
 };
 
