@@ -190,6 +190,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
+    if (outputs.wanted()) simulation.watch(outputs);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();

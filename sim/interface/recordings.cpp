@@ -10,11 +10,11 @@ namespace {
 // an announcement leaves the crew in (the brake check and the transition altitude end phases 7 and 11
 // with a recording of their own), or the phase whose block alone makes that callout.
 constexpr Recording kRecordings[] = {
-    {"sound", "ai9_start.wav", "APU", "the APU starting",
+    {"sound", "ai9_start.wav", "APU", "APU starting",
      "the APU comes on (token 130 at 9 or 16309) after it was off; not while another wave plays", kNoPhase},
-    {"sound", "ai9_loop.wav", "APU", "the APU running",
+    {"sound", "ai9_loop.wav", "APU", "APU running",
      "looped from about 28 s after the APU's start until the next wave", kNoPhase},
-    {"sound", "ai9_stop.wav", "APU", "the APU stopping",
+    {"sound", "ai9_stop.wav", "APU", "APU stopping",
      "the APU goes off (token 130 at 8 or 16308) after its loop began", kNoPhase},
     {"sound", "cond_start.wav", "air conditioning", "air conditioning on",
      "the air conditioning comes on (token 165 at 9 or 16309)", kNoPhase},

@@ -74,6 +74,11 @@ void RunOutputs::consume(const EffectRecord& record) {
   if (history_) history_->consume(record);
 }
 
+void RunOutputs::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (timeline_) timeline_->endOfTick(tick, host);
+  if (history_) history_->endOfTick(tick, host);
+}
+
 void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePath,
                            const std::vector<PlacedGauge>& placed) {
   const bool render = request_.render;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/host/simulation.h"
 #include "sim/outputs/report.h"
 #include "sim/scenario/scenario.h"
 #include "sim/trace/run_record.h"
@@ -36,7 +37,7 @@ struct OutputRequest {
   std::string picture;
 };
 
-class RunOutputs final : public EffectConsumer {
+class RunOutputs final : public EffectConsumer, public TickWatcher {
  public:
   // Output paths are taken against `startFolder`, the folder kavelsim was started in.
   RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder);
@@ -46,6 +47,7 @@ class RunOutputs final : public EffectConsumer {
 
   bool wanted() const;
   void consume(const EffectRecord& record) override;
+  void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);

@@ -17,6 +17,10 @@ constexpr std::size_t kLineWidth = 100;
 constexpr std::int64_t kSharedLineSeconds = 3;
 // Different actors' effects this close together are one moment.
 constexpr std::int64_t kSameMomentTicks = 2;
+// The climb goes on to phase 14: the crew never uses 13.
+constexpr int kClimbPhase = 12;
+// The subject of a press of the crew button, which a note of the crew may follow.
+constexpr std::string_view kPressSubject = "bi kkp";
 
 std::string padLeft(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -28,10 +32,13 @@ void writeWrapped(std::ostream& out, const std::string& text) {
   const std::string indent(kTextColumn, ' ');
   std::size_t start = 0;
   while (text.size() - start > kLineWidth) {
-    // Between two actors if one ends far enough along, else after any comma, else anywhere.
+    // Between two actors if one ends far enough along, else after a comma, else between words, else
+    // anywhere.
+    const auto farEnough = [&](std::size_t at) { return at != std::string::npos && at >= start + kLineWidth / 2; };
     std::size_t cut = text.rfind("; ", start + kLineWidth);
-    if (cut == std::string::npos || cut < start + kLineWidth / 2) cut = text.rfind(", ", start + kLineWidth);
-    if (cut == std::string::npos || cut <= start) {
+    if (!farEnough(cut)) cut = text.rfind(", ", start + kLineWidth);
+    if (!farEnough(cut)) cut = text.rfind(' ', start + kLineWidth);
+    if (!farEnough(cut)) {
       cut = start + kLineWidth;
     } else {
       cut += 1;
@@ -51,12 +58,8 @@ Timeline::Timeline(TimelineSetup setup)
 void Timeline::consume(const EffectRecord& record) {
   if (record.tick != tick_) flushTick();
   tick_ = record.tick;
-  if (phase_.see(record)) {
-    flushTick();  // what came before the announcement in this tick stays under the phase before
-    runs_.clear();  // a repeat that goes on into the new phase starts a line of its own there
-    const int phase = phase_.phase();
-    lines_.push_back(Line{record.tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase), {}, true});
-  }
+  const int before = crew_.phase();
+  if (crew_.see(record)) heading(record.tick, before);
   const Moment moment = describe(record);
   auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.who == moment.who; });
   if (group == groups_.end()) {
@@ -67,6 +70,30 @@ void Timeline::consume(const EffectRecord& record) {
   group->items.push_back(Item{moment.what, moment.subject, moment.key, set});
 }
 
+// What came before the change in this tick stays under the phase before; a repeat that goes on into
+// the new phase starts a line of its own there.
+void Timeline::heading(std::int64_t tick, int before) {
+  flushTick();
+  runs_.clear();
+  const int phase = crew_.phase();
+  const bool skipped = before == kClimbPhase && phase == kClimbPhase + 2;
+  lines_.push_back(Line{tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase) +
+                                      (skipped ? " (the crew has no phase 13)" : ""), {}, true});
+}
+
+void Timeline::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (tick != tick_) flushTick();
+  tick_ = tick;
+  const int before = crew_.phase();
+  const bool moved = crew_.endOfTick(tick, host);
+  if (crew_.pressIgnored()) {
+    for (Group& group : groups_)
+      for (Item& item : group.items)
+        if (item.subject == kPressSubject) item.what += " \u2014 ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+  }
+  if (moved) heading(tick, before);
+}
+
 std::string Timeline::whatOf(const Group& group) {
   std::string text;
   std::size_t shown = 0;
@@ -74,7 +101,7 @@ std::string Timeline::whatOf(const Group& group) {
     const Item& item = group.items[i];
     std::string part;
     if (item.key) {
-      part = (i > 0 && group.items[i - 1].key) ? " then " + item.what : "key " + item.what;
+      part = (i > 0 && group.items[i - 1].key) ? " then " + item.what : item.what;
     } else {
       part = item.what;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
 #include "sim/outputs/moments.h"
 #include "sim/trace/run_record.h"
 
@@ -29,6 +30,8 @@ class Timeline final : public EffectConsumer {
  public:
   explicit Timeline(TimelineSetup setup);
   void consume(const EffectRecord& record) override;
+  // After the effects of each tick: where the crew stands by the host's values.
+  void endOfTick(std::int64_t tick, const PanelHost& host);
   // Closes what is still open and writes every line.
   void write(std::ostream& out);
 
@@ -69,6 +72,7 @@ class Timeline final : public EffectConsumer {
   };
 
   void flushTick();
+  void heading(std::int64_t tick, int before);
   void fold(const Group& group);
   void close(Run& run);
   static std::string whatOf(const Group& group);
@@ -82,7 +86,7 @@ class Timeline final : public EffectConsumer {
   std::vector<Group> groups_;
   std::map<std::string, Run> runs_;  // by actor and subject
   std::vector<Line> lines_;
-  PhaseFollower phase_;
+  CrewFollower crew_;
 };
 
 }  // namespace kavelsim
