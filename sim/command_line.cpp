@@ -117,6 +117,9 @@ Options parse(const std::vector<std::string>& list) {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if ((forRun || forRender) && name == "--sim-root") {
       setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
+    } else if ((forRun || forRender) && name == "--in-place" && !inlineValue) {
+      if (options.inPlace) throw Failure{"option --in-place given twice"};
+      options.inPlace = true;
     } else if (forRender && name == "--at") {
       setOnce(at, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--timeline") {
@@ -147,6 +150,7 @@ Options parse(const std::vector<std::string>& list) {
     }
   }
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
+  if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
@@ -176,10 +180,10 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 }
 
 const char* usageText() {
-  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
+  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]\n"
          "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
          "                            [--audio FILE.wav]\n"
-         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
+         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"

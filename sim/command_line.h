@@ -1,7 +1,8 @@
 // kavelsim's command line:
-//   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR] [--module PATH]
-//                         [--all-writes] [--timeline FILE|-] [--report FILE.html] [--audio FILE.wav]
-//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]
+//   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]
+//                         [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]
+//                         [--audio FILE.wav]
+//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
 //   kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]
@@ -39,6 +40,7 @@ struct Options {
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;
   std::optional<std::string> simRoot;
+  bool inPlace = false;  // run in the --sim-root folder itself rather than in a copy of what the module reads
   std::optional<std::string> module;
   bool allWrites = false;
   std::optional<std::string> timeline;  // "-" for standard output

@@ -146,7 +146,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string error;
-  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, options.inPlace, error);
   // A folder the command line names is the user's; the temporary one is kavelsim's own.
   const int folderFailure = options.simRoot ? kExitBadInput : kExitOwnFailure;
   if (!root) {
@@ -183,7 +183,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   trace.attach(checker);
   const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
                                     options.command == Options::Command::Render, options.gauge, options.at,
-                                    options.picture};
+                                    options.picture, root->source};
   RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
@@ -219,7 +219,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::size_t total = scenario.expectations.size();
   if (failed > 0) {
     err << "kavelsim: " << failed << " of " << total << " expectations failed; the simulator folder is "
-        << (root->temporary ? "kept at " : "") << root->path.string() << "\n";
+        << (root->temporary ? "kept at " : "") << root->path.string()
+        << (root->source ? " (" + root->source->string() + " is as it was)" : std::string()) << "\n";
     return kExitFailed;
   }
   removeSimRoot(*root);

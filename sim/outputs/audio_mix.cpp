@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include "sim/host/os_calls.h"
+#include "sim/host/sim_root.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -22,9 +23,12 @@ constexpr std::int64_t kChunkFrames = 8192;
 // Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
 constexpr double kReportAudioQuality = 0.2;
 
-std::optional<std::vector<float>> readMono(const std::string& path) {
+std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also) {
   SF_INFO info{};
   SNDFILE* file = sf_open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
+  if (file == nullptr && also) {
+    if (const auto found = findBelow(*also, path)) file = sf_open(found->string().c_str(), SFM_READ, &info);
+  }
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -141,7 +145,7 @@ sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->position;
 
 const std::optional<std::vector<float>>& SoundFiles::load(const std::string& path) {
   auto found = files_.find(path);
-  if (found == files_.end()) found = files_.emplace(path, readMono(path)).first;
+  if (found == files_.end()) found = files_.emplace(path, readMono(path, also_)).first;
   return found->second;
 }
 

@@ -160,7 +160,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   }
   if (!history_) return true;
 
-  SoundFiles files;
+  SoundFiles files(request_.recordings);
   const Mix mix = planMix(history_->sounds, scenario_.clock.rate, kMixFramesPerSecond, scenario_.runTicks,
                          [&](const SoundRequest& request) { return files.length(request.path); });
   if (request_.audio) {

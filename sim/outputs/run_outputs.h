@@ -35,6 +35,8 @@ struct OutputRequest {
   std::string gauge;
   std::int64_t at = 0;
   std::string picture;
+  // The folder of --sim-root, whose recordings are heard where the run's folder has none.
+  std::optional<std::filesystem::path> recordings;
 };
 
 class RunOutputs final : public EffectConsumer, public TickWatcher {
