@@ -22,6 +22,19 @@ constexpr int kHighestRate = 384000;
 constexpr std::int64_t kChunkFrames = 8192;
 // Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
 constexpr double kReportAudioQuality = 0.2;
+// Where recordings overlap (a callout over a running loop) their sum may pass full scale: above the
+// knee the mix is bent smoothly toward the ceiling, which it never reaches, so it never clips.
+constexpr float kLimiterKnee = 0.8f;
+constexpr float kLimiterCeiling = 0.97f;
+
+float limited(float sample) {
+  if (std::isnan(sample)) return 0.0f;  // a float recording may hold one
+  const float size = std::fabs(sample);
+  if (!(size > kLimiterKnee)) return sample;
+  const float room = kLimiterCeiling - kLimiterKnee;
+  const float bent = kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room);
+  return sample < 0.0f ? -bent : bent;
+}
 
 std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also) {
   SF_INFO info{};
@@ -85,6 +98,7 @@ void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const 
       out[static_cast<std::size_t>(frame - from)] += source[static_cast<std::size_t>(at)];
     }
   }
+  for (float& sample : out) sample = limited(sample);
 }
 
 bool writeFrames(SNDFILE* file, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files) {

@@ -22,6 +22,8 @@ namespace kavelsim {
 
 class Timeline;
 class RunHistory;
+class SoundFiles;
+struct SoundRequest;
 struct ModuleTable;
 struct PlacedGauge;
 
@@ -59,6 +61,8 @@ class RunOutputs final : public EffectConsumer, public TickWatcher {
   bool finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err);
 
  private:
+  std::string audioNote(const std::vector<SoundRequest>& sounds, SoundFiles& files) const;
+
   OutputRequest request_;
   const Scenario& scenario_;
   std::filesystem::path startFolder_;
