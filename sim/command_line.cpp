@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/scenario/numbers.h"
+#include "sim/scenario/words.h"
 
 namespace kavelsim {
 namespace {
@@ -10,6 +11,24 @@ namespace {
 struct Failure {
   std::string message;
 };
+
+const std::vector<std::string> kCommands = {"run", "render", "gauges", "recordings", "interface", "route", "help"};
+
+// The options a command takes, for the nearest spelling of a mistyped one.
+std::vector<std::string> optionsOf(Options::Command command) {
+  switch (command) {
+    case Options::Command::Run:
+      return {"--trace", "--trace-format", "--sim-root", "--in-place", "--module", "--all-writes", "--timeline",
+              "--report", "--audio"};
+    case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module"};
+    case Options::Command::Gauges: return {"--module"};
+    case Options::Command::Interface: return {"--state-file", "--recordings", "--crew-flow"};
+    case Options::Command::Route: return {"--near", "--svg"};
+    case Options::Command::Recordings:
+    case Options::Command::Help: break;
+  }
+  return {};
+}
 
 class Arguments {
  public:
@@ -65,7 +84,7 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Help;
     return options;
   } else {
-    throw Failure{"unknown command '" + command + "'"};
+    throw Failure{"unknown command '" + command + "'" + didYouMean(nearestNames(command, kCommands), "'")};
   }
   bool formatGiven = false;
   bool allWritesGiven = false;
@@ -146,7 +165,8 @@ Options parse(const std::vector<std::string>& list) {
       allWritesGiven = true;
       options.allWrites = true;
     } else {
-      throw Failure{"unknown option '" + argument + "' for " + command};
+      throw Failure{"unknown option '" + argument + "' for " + command +
+                    didYouMean(nearestNames(name, optionsOf(options.command)), "'")};
     }
   }
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};

@@ -22,6 +22,7 @@
 #include "sim/scenario/checks.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
+#include "sim/scenario/words.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -122,7 +123,11 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     if (module->table.gauge(options.gauge) == nullptr ||
         (!scenario.panel.empty() &&
          std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end())) {
-      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
+      std::vector<std::string> placed = scenario.panel;
+      if (placed.empty())
+        for (const GaugeEntry& entry : module->table.gauges) placed.push_back(entry.name);
+      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path
+          << didYouMean(nearestNames(options.gauge, placed), "'") << "\n";
       return kExitBadInput;
     }
     scenario.runTicks = options.at + 1;
@@ -224,6 +229,12 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitFailed;
   }
   removeSimRoot(*root);
+  if (options.command == Options::Command::Render) {
+    // A render checks nothing: it says what it drew.
+    err << "kavelsim: " << scenario.path << ": " << options.gauge << " at the end of tick " << options.at << " drawn into "
+        << options.picture << "\n";
+    return kExitPassed;
+  }
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
   return kExitPassed;
