@@ -153,6 +153,8 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
     pressIgnored_ = false;
     return;
   }
+  // A press below the cruise while airborne joins the flight first, as an idle crew does.
+  if (phase_ < kCruise && joinFlight(host)) entry = crewPhaseOf(phase_);
   if (entry != nullptr && entry->button != flow::Button::Nothing && entry->next >= 0 && !pending_ &&
       allHold(entry->buttonNeeds, host, savedSetting_))
     enter(entry->next);
@@ -163,6 +165,15 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
   } else {
     ignored_.reset();
   }
+}
+
+bool CrewFollower::joinFlight(const PanelHost& host) {
+  const std::int32_t height = truncateToInt32(host.token(kavel::token::kHeight));
+  if (height <= kAirborneAbove || !(host.token(kavel::token::kAirspeed) > 0.0)) return false;
+  enter(height < kClimbFrom ? kDescent : kClimb);
+  pending_ = false;
+  savedSetting_ = static_cast<float>(host.token(kavel::token::kAltimeterSetting));
+  return true;
 }
 
 bool CrewFollower::watching() const {
@@ -185,11 +196,7 @@ bool CrewFollower::endOfTick(std::int64_t tick, const PanelHost& host) {
       truncateToInt32(host.token(kavel::token::kPitchScaled) * kPitchScale) < kNoseDownBelow)
     noseDown_ = true;
   // An idle crew joins a flight already airborne.
-  const std::int32_t height = truncateToInt32(host.token(kavel::token::kHeight));
-  if (phase_ == 0 && height > kAirborneAbove && host.token(kavel::token::kAirspeed) > 0.0) {
-    enter(height < kClimbFrom ? kDescent : kClimb);
-    pending_ = false;
-  }
+  if (phase_ == 0) joinFlight(host);
   const CrewPhase* entry = crewPhaseOf(phase_);
   if (entry != nullptr && !entry->ends.empty() && entry->next >= 0 && watching()) {
     const bool met = entry->endsOnAny ? anyHolds(entry->ends, host, savedSetting_)

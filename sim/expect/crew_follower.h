@@ -56,6 +56,8 @@ class CrewFollower {
  private:
   void enter(int phase);
   bool watching() const;
+  // Airborne: the crew joins the flight, in the descent below 1500 m, else in the climb.
+  bool joinFlight(const PanelHost& host);
   void press(std::int64_t tick, const PanelHost& host);
 
   int phase_ = 0;

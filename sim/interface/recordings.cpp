@@ -1,7 +1,8 @@
 #include "sim/interface/recordings.h"
 
-#include <array>
 #include <cctype>
+
+#include "sim/interface/crew_flow.h"
 
 namespace kavelsim {
 namespace {
@@ -179,12 +180,7 @@ constexpr Prefix kSpeakers[] = {
     {"st_", "stewardess"},      {"ai9_", "sounds"},  {"cond_", "sounds"}, {"snd_", "sounds"},
 };
 
-constexpr std::array<const char*, 20> kPhaseNames = {
-    "idle",           "cockpit preparation", "APU start",      "APU running",    "engine start",
-    "after start",    "brakes released",     "taxi out",       "taxi",           "line-up",
-    "before take-off", "take-off",           "climb",          "phase 13",       "cruise",
-    "descent",        "approach",            "final approach", "landing",        "after landing",
-};
+
 
 bool sameFileName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -239,8 +235,9 @@ std::optional<int> phaseShownBy(std::string_view path) {
 }
 
 std::string phaseName(int phase) {
-  if (phase < 0 || static_cast<std::size_t>(phase) >= kPhaseNames.size()) return "phase " + std::to_string(phase);
-  return kPhaseNames[static_cast<std::size_t>(phase)];
+  for (const flow::CrewPhase& entry : flow::kCrewPhases)
+    if (entry.number == phase) return entry.name;
+  return "phase " + std::to_string(phase);
 }
 
 std::string_view playedPath(std::string_view command) {

@@ -45,7 +45,7 @@ std::string wordsOf(std::string_view path);
 // block alone makes that callout (engine start, take-off, approach); none for every other recording.
 std::optional<int> phaseShownBy(std::string_view path);
 
-// "idle", "cockpit preparation", ... ; "phase N" for a number the crew never uses.
+// "idle", "cockpit preparation", ... (the crew's flow names them); "phase N" for a number the crew never uses.
 std::string phaseName(int phase);
 
 // The file of a `play PATH` command string; empty when the command is not a play.
