@@ -27,9 +27,11 @@ std::string range(std::int64_t low, std::int64_t high) {
          callsInSeconds(high) + ")";
 }
 
-std::string delayWords(const flow::Delay& delay) {
-  return range(delay.base, delay.base + delay.spread - 1);
-}
+// A delay of d calls loaded in a call announces d - 1 calls after it (that call counts it down once).
+std::int64_t soonest(const flow::Delay& delay) { return delay.base > 0 ? delay.base - 1 : 0; }
+std::int64_t latest(const flow::Delay& delay) { return delay.base + delay.spread - 2; }
+
+std::string delayWords(const flow::Delay& delay) { return range(soonest(delay), latest(delay)); }
 
 std::string phaseTitle(std::int32_t number) {
   const CrewPhase* phase = crewPhaseOf(number);
@@ -108,7 +110,14 @@ std::string nextText(const CrewPhase& phase) {
   const CrewPhase* next = crewPhaseOf(phase.next);
   const std::string announcement =
       next != nullptr && next->announcement != nullptr ? said(next->announcement) : std::string("its announcement");
-  return phaseTitle(phase.next) + "; " + announcement + " after " + delayWords(phase.delay);
+  // A press that ends the phase loads the countdown itself, all but the one that starts the crew.
+  if (phase.button == Button::Only && phase.number != 0)
+    return phaseTitle(phase.next) + "; " + announcement + " " + std::to_string(flow::kPressBringsAnnouncementAfter) +
+           " calls after the press";
+  std::string text = phaseTitle(phase.next) + "; " + announcement + " " + delayWords(phase.delay) + " later";
+  if (phase.button == Button::Ends)
+    text += " (" + std::to_string(flow::kPressBringsAnnouncementAfter) + " calls after a press that ends the phase)";
+  return text;
 }
 
 void printPhase(std::ostream& out, const CrewPhase& phase) {
@@ -138,7 +147,11 @@ void printPhase(std::ostream& out, const CrewPhase& phase) {
 }
 
 void printWaits(std::ostream& out) {
-  out << "## The waits\n\n| after | what waits | calls | at 18 a second |\n|---|---|---|---|\n";
+  out << "## The waits\n\n"
+         "Counted from the call of the moment named first: a card's wait ends that many calls later, when an\n"
+         "announcement may play again; an announcement comes that many calls after the call that entered its\n"
+         "phase, or after the press.\n\n"
+         "| after | what waits | calls | at 18 a second |\n|---|---|---|---|\n";
   for (const CrewPhase& phase : flow::kCrewPhases)
     if (phase.cardWait > 0)
       out << "| " << said(phase.announcement) << " | every announcement | " << phase.cardWait << " | "
@@ -149,12 +162,17 @@ void printWaits(std::ostream& out) {
     if (phase.next < 0 || phase.delay.spread == 0) continue;
     const CrewPhase* next = crewPhaseOf(phase.next);
     if (next == nullptr || next->announcement == nullptr) continue;
-    const std::int64_t last = phase.delay.base + phase.delay.spread - 1;
-    out << "| entering " << phaseTitle(phase.next) << " | " << said(next->announcement) << " | " << phase.delay.base
-        << " to " << last << " | " << callsInSeconds(phase.delay.base) << " to " << callsInSeconds(last) << " |\n";
+    if (phase.button == Button::Only && phase.number != 0) {
+      out << "| entering " << phaseTitle(phase.next) << ", by the press | " << said(next->announcement) << " | "
+          << flow::kPressBringsAnnouncementAfter << " | " << callsInSeconds(flow::kPressBringsAnnouncementAfter) << " |\n";
+      continue;
+    }
+    out << "| entering " << phaseTitle(phase.next) << " | " << said(next->announcement) << " | " << soonest(phase.delay)
+        << " to " << latest(phase.delay) << " | " << callsInSeconds(soonest(phase.delay)) << " to "
+        << callsInSeconds(latest(phase.delay)) << " |\n";
   }
-  out << "\nA delay that comes out at 0 (possible where the table says 0) never announces: the crew waits\n"
-         "with its announcement pending until the crew button.\n\n";
+  out << "\nA delay that comes out at 0 (possible where the table begins at 0) never announces: the crew\n"
+         "waits with its announcement pending until the crew button.\n\n";
 }
 
 void printColdStart(std::ostream& out) {
@@ -197,10 +215,8 @@ void printEveryPhase(std::ostream& out) {
 void printCabin(std::ostream& out) {
   out << "## The stewardess\n\n"
          "She needs no button: each step waits for the cabin's signs or a token, then she announces after\n"
-         << range(flow::kCabinShortDelay.base, flow::kCabinShortDelay.base + flow::kCabinShortDelay.spread - 1)
-         << " (the flight information after\n"
-         << range(flow::kCabinLongDelay.base, flow::kCabinLongDelay.base + flow::kCabinLongDelay.spread - 1)
-         << "). She answers calls (\"Stewardess Call\" 1 to 4) while\n"
+         << delayWords(flow::kCabinShortDelay) << " later (the flight information\n"
+         << delayWords(flow::kCabinLongDelay) << " later). She answers calls (\"Stewardess Call\" 1 to 4) while\n"
             "\"SPU2 sel\" reads 2. \"No smoking\" switched off before her last step changes nothing.\n\n"
             "| her phase | waits for | then, after her delay (an odd phase counting down) |\n|---|---|---|\n";
   for (const flow::CabinPhase& phase : flow::kCabinPhases) {

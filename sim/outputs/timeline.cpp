@@ -382,7 +382,7 @@ void Timeline::write(std::ostream& out) {
   foldLines();
   out << setup_.scenario << ": " << setup_.runTicks << " ticks at " << formatNumber(setup_.rate)
       << " per second, " << clockText(setup_.runTicks, setup_.rate) << " of simulated time\n"
-      << "mm:ss   tick  who: what (headings: the crew's phase as its recordings show it)\n";
+      << "mm:ss   tick  who: what (\u25b6 the crew's phase, as kavelsim follows it)\n";
   // Actors' entries a tick or two apart are one moment and share a line, and so do words that answer
   // words, or a press of the crew button, within a few seconds; a folded repeat keeps its own line.
   std::string moment;
