@@ -239,9 +239,17 @@ void printCabin(std::ostream& out) {
 
 std::string callsInSeconds(std::int64_t calls) {
   const std::int64_t seconds = wholeCalls(std::round(static_cast<double>(calls) / flow::kCallsPerSecond));
-  if (seconds < 60) return std::to_string(seconds) + " s";
-  const std::int64_t rest = seconds % 60;
-  return std::to_string(seconds / 60) + " min" + (rest != 0 ? " " + std::to_string(rest) + " s" : std::string());
+  std::string text;
+  if (seconds >= 60) {
+    text += std::to_string(seconds / 60);
+    text += " min";
+  }
+  if (seconds < 60 || seconds % 60 != 0) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(seconds % 60);
+    text += " s";
+  }
+  return text;
 }
 
 const CrewPhase* crewPhaseOf(std::int32_t number) {

@@ -75,16 +75,29 @@ double tugHeadingDegrees(std::uint32_t value) { return static_cast<double>(value
 
 std::string keyEventWords(std::uint32_t id, std::uint32_t value) {
   const char* name = keyEventName(id);
-  if (name == nullptr) return "key " + std::to_string(id) + (value != 0 ? " = " + std::to_string(value) : "");
-  std::string words = name;
+  std::string words;
+  if (name == nullptr) {
+    words = "key ";
+    words += std::to_string(id);
+    if (value != 0) {
+      words += " = ";
+      words += std::to_string(value);
+    }
+    return words;
+  }
+  words = name;
   if (id == kTugHeading) {
     char degrees[32];
     std::snprintf(degrees, sizeof degrees, " %.1f\u00b0", tugHeadingDegrees(value));
     words += degrees;
   } else if (id == kTugSpeed || id == kSettingWithValue) {
-    words += " " + std::to_string(value);
+    words += ' ';
+    words += std::to_string(value);
   }
-  return words + " (" + std::to_string(id) + ")";
+  words += " (";
+  words += std::to_string(id);
+  words += ')';
+  return words;
 }
 
 }  // namespace kavelsim
