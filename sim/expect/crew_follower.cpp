@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "sim/interface/crew_flow.h"
 #include "sim/interface/crew_flow_document.h"
 #include "sim/interface/recordings.h"
@@ -22,7 +23,7 @@ constexpr int kTakeoff = 11;
 constexpr int kClimb = 12;
 constexpr int kCruise = 14;
 constexpr int kDescent = 15;
-constexpr std::string_view kCrewGauge = "Crew";
+constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
 constexpr std::string_view kCrewFolder = "\\crew\\";
 // Recordings that mark the steps of a phase: an engine start cleared and run up, the last take-off
 // callout before the climb.

@@ -1,16 +1,17 @@
 #include "sim/expect/expectations.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "sim/host/os_calls.h"
 #include "sim/interface/recordings.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -24,7 +25,7 @@ constexpr TickRange kLater{kLastTick, kLastTick};
 const TickRange kWholeRun{};
 // A command that plays a recording of the crew's folder.
 constexpr std::string_view kCrewRecordings = "play gauges\\Kavel_cfg\\crew\\";
-constexpr std::string_view kCrewGauge = "Crew";
+constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
 
 std::string describeRange(const std::optional<TickRange>& range) {
   if (!range) return "in the whole run";
@@ -48,12 +49,12 @@ std::vector<std::string> linesOf(const std::string& content) {
 
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
-  std::error_code error;
-  const bool present = std::filesystem::is_regular_file(resolved, error);
+  const PathKind kind = pathKind(resolved);
+  const bool present = kind == PathKind::File;
   const std::optional<std::string> content = present ? readWholeFile(resolved) : std::nullopt;
   bool holds = false;
   switch (expectation.fileCheck) {
-    case FileCheck::Missing: holds = !std::filesystem::exists(resolved, error); break;
+    case FileCheck::Missing: holds = kind == PathKind::Missing; break;
     case FileCheck::Contains: holds = content && content->find(expectation.fileText) != std::string::npos; break;
     case FileCheck::Line: {
       if (!content) break;

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
 
 #include "sim/host/os_calls.h"
 #include "sim/interface/known_names.h"
+#include "sim/os/file_io.h"
+#include "sim/os/folders.h"
+#include "sim/os/system.h"
 
 namespace kavelsim {
 namespace {
@@ -51,34 +53,42 @@ std::optional<std::filesystem::path> makeScratch(std::string& error) {
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path path = base / ("kavelsim-" + randomSuffix());
-    if (std::filesystem::create_directory(path, code)) return path;
+    if (makeNewFolder(path, code)) return path;
   }
   error = "cannot make a temporary simulator folder in " + base.string() + (code ? ": " + code.message() : "");
   return std::nullopt;
 }
 
-bool copyInto(const std::filesystem::path& from, const std::filesystem::path& base, const std::filesystem::path& into,
+// The file at `relative` below the user's folder, into the same place below the run's folder.
+bool copyInto(const std::filesystem::path& from, const std::filesystem::path& relative, const std::filesystem::path& into,
               std::string& error) {
   std::error_code code;
-  const std::filesystem::path target = into / std::filesystem::relative(from, base, code);
-  if (!code) std::filesystem::create_directories(target.parent_path(), code);
-  if (!code) std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing, code);
-  if (code) error = "cannot copy " + from.string() + " into the run's folder: " + code.message();
-  return !code;
+  const std::filesystem::path target = into / relative;
+  const std::optional<std::string> bytes = readWholeFile(from.string());
+  if (!bytes || !makeFolders(target.parent_path(), code) || !writeWholeFile(target, *bytes)) {
+    error = "cannot copy " + from.string() + " into the run's folder";
+    return false;
+  }
+  return true;
 }
 
-// What the module reads of the user's folder: Kavel.ini and the route files.
+bool isRouteFile(const std::string& name) {
+  const std::string extension(kRouteExtension);
+  return name.size() > extension.size() && folded(name.substr(name.size() - extension.size())) == folded(extension);
+}
+
+// What the module reads of the user's folder: Kavel.ini and the route files, each where the simulator
+// finds it and under the spelling it has there.
 bool copyModuleFiles(const std::filesystem::path& source, const std::filesystem::path& into, std::string& error) {
-  if (const auto state = findBelow(source, stateFilePath()); state && std::filesystem::is_regular_file(*state))
-    if (!copyInto(*state, source, into, error)) return false;
+  const auto relativeTo = [&](const std::filesystem::path& path) { return path.lexically_relative(source); };
+  if (const auto state = findBelow(source, stateFilePath()); state && pathKind(state->string()) == PathKind::File)
+    if (!copyInto(*state, relativeTo(*state), into, error)) return false;
   const auto routes = findBelow(source, kRouteFolder);
-  std::error_code code;
-  if (!routes || !std::filesystem::is_directory(*routes, code)) return true;
-  for (const auto& entry : std::filesystem::directory_iterator(*routes, code)) {
-    const std::string name = entry.path().filename().string();
-    const std::string extension(kRouteExtension);
-    if (name.size() < extension.size() || folded(name.substr(name.size() - extension.size())) != folded(extension)) continue;
-    if (entry.is_regular_file(code) && !copyInto(entry.path(), source, into, error)) return false;
+  if (!routes || pathKind(routes->string()) != PathKind::Folder) return true;
+  for (const FolderEntry& entry : folderEntries(*routes)) {
+    const std::filesystem::path path = *routes / entry.name;
+    if (entry.folder || !isRouteFile(entry.name) || pathKind(path.string()) != PathKind::File) continue;
+    if (!copyInto(path, relativeTo(path), into, error)) return false;
   }
   return true;
 }
@@ -88,19 +98,18 @@ bool copyModuleFiles(const std::filesystem::path& source, const std::filesystem:
 std::optional<std::filesystem::path> findBelow(const std::filesystem::path& base, const std::string& relative) {
   std::filesystem::path at = base;
   std::size_t start = 0;
-  std::error_code code;
   while (start < relative.size()) {
     std::size_t end = relative.find_first_of("/\\", start);
     if (end == std::string::npos) end = relative.size();
     const std::string part = relative.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    std::vector<std::filesystem::path> matches;
-    for (const auto& entry : std::filesystem::directory_iterator(at, code))
-      if (folded(entry.path().filename().string()) == folded(part)) matches.push_back(entry.path());
-    if (code || matches.empty()) return std::nullopt;
+    std::vector<std::string> matches;
+    for (const FolderEntry& entry : folderEntries(at))
+      if (folded(entry.name) == folded(part)) matches.push_back(entry.name);
+    if (matches.empty()) return std::nullopt;
     std::sort(matches.begin(), matches.end());
-    at = matches.front();
+    at /= matches.front();
   }
   return at;
 }
@@ -108,8 +117,8 @@ std::optional<std::filesystem::path> findBelow(const std::filesystem::path& base
 std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, bool inPlace, std::string& error) {
   std::error_code code;
   if (requested && inPlace) {
-    const std::filesystem::path path = std::filesystem::absolute(*requested, code);
-    if (code || (!std::filesystem::is_directory(path, code) && !std::filesystem::create_directories(path, code))) {
+    const std::filesystem::path path = absolutePath(*requested, code);
+    if (code || !makeFolders(path, code)) {
       error = "cannot make the simulator folder " + *requested + (code ? ": " + code.message() : "");
       return std::nullopt;
     }
@@ -117,8 +126,8 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
   }
   std::optional<std::filesystem::path> source;
   if (requested) {
-    source = std::filesystem::absolute(*requested, code);
-    if (code || !std::filesystem::is_directory(*source, code)) {
+    source = absolutePath(*requested, code);
+    if (code || pathKind(source->string()) != PathKind::Folder) {
       error = "there is no simulator folder " + *requested +
               " (--sim-root reads an existing folder; with --in-place kavelsim makes it and works in it)";
       return std::nullopt;
@@ -142,26 +151,17 @@ std::string writeScenarioFiles(const Scenario& scenario) {
     const std::filesystem::path resolved = resolveSimulatorPath(file.path);
     std::error_code code;
     if (file.folder) {
-      std::filesystem::create_directories(resolved, code);
-      if (code || !std::filesystem::is_directory(resolved, code)) return failed("make the folder");
+      if (!makeFolders(resolved, code)) return failed("make the folder");
       continue;
     }
-    if (resolved.has_parent_path()) {
-      std::filesystem::create_directories(resolved.parent_path(), code);
-      if (code) return failed("make the folders of");
-    }
-    std::ofstream out(resolved, std::ios::binary | std::ios::trunc);
-    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
-    out.close();
-    if (!out) return failed("write");
+    if (resolved.has_parent_path() && !makeFolders(resolved.parent_path(), code)) return failed("make the folders of");
+    if (!writeWholeFile(resolved, file.content)) return failed("write");
   }
   return {};
 }
 
 void removeSimRoot(const SimRoot& root) {
-  if (!root.temporary) return;
-  std::error_code code;
-  std::filesystem::remove_all(root.path, code);
+  if (root.temporary) removeFolder(root.path);
 }
 
 }  // namespace kavelsim

@@ -19,7 +19,8 @@ std::string tokenLabel(std::uint32_t id);
 // "1200 m", "5 knots", "16000": a value of the token with its unit's suffix.
 std::string tokenValue(std::uint32_t id, double value);
 
-// The shortest text that reads back as the value (without the scenario room's helpers, which lie above).
+// The value as the tables give it: a whole number as its digits, a fraction as short as reads back
+// (the scenario room's number printing lies above this room).
 std::string plainNumber(double value);
 
 }  // namespace kavelsim

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "module/sound.h"
 #include "sim/interface/key_events.h"
 #include "sim/interface/recordings.h"
@@ -13,12 +14,12 @@
 namespace kavelsim {
 namespace {
 
-constexpr std::string_view kTugGauge = "Tug";
+constexpr std::string_view kTugGauge = kavel::gauge_name::kTug;
 
 std::string actorOf(std::string_view source) {
-  if (source == "Crew") return "crew hands";
+  if (source == kavel::gauge_name::kCrew) return "crew hands";
   if (source == "start" || source == "end") return "cockpit state";
-  if (source == "Tug") return "tug";
+  if (source == kTugGauge) return "tug";
   if (source == "Pan" || source == "AI9" || source == "Aircond" || source == "Sound") return "panel";
   if (source == "Squawk") return "transponder";
   if (source == "Stewardess") return "stewardess";
@@ -126,7 +127,7 @@ Moment describe(const EffectRecord& record) {
         moment.lane = Lane::Mechanic;
         moment.who = "mechanic";
         moment.what = moment.value ? figureWords(*moment.value) : std::string(value);
-      } else if (name == kavel::var::kBiKkp && record.source == "Crew") {
+      } else if (name == kavel::var::kBiKkp && record.source == kavel::gauge_name::kCrew) {
         // The crew takes every press of its button and sets it back: the press shows only so.
         moment.lane = Lane::Panel;
         moment.who = "pilot";

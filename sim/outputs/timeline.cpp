@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "sim/interface/crew_flow.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
@@ -28,6 +29,8 @@ constexpr std::string_view kPressSubject = "bi kkp";
 // A line of the crew's hands, a pose of the mechanic's figure or a sound this soon after the last of
 // its kind joins it.
 constexpr std::int64_t kFoldSeconds = 60;
+// The crew's hands: a burst of settings, seconds apart, is one line; a later one has its own.
+constexpr std::int64_t kHandsFoldSeconds = 20;
 // One speaker's words this close together share a line.
 constexpr std::int64_t kSpeechLineSeconds = 12;
 constexpr std::string_view kSounds = "sounds";
@@ -60,8 +63,9 @@ std::string shortened(const std::string& who, std::string text) {
 // says it all.
 bool routineReset(const EffectRecord& record) {
   if (record.kind != "set") return false;
-  return (record.source == "Sound" && record.arguments == std::string(kavel::var::kSound) + " = 0") ||
-         (record.source == "Stewardess" && record.arguments == std::string(kavel::var::kStewardessCall) + " = 0");
+  return (record.source == kavel::gauge_name::kSound && record.arguments == std::string(kavel::var::kSound) + " = 0") ||
+         (record.source == kavel::gauge_name::kStewardess &&
+          record.arguments == std::string(kavel::var::kStewardessCall) + " = 0");
 }
 
 bool isSpeaker(const std::string& who) {
@@ -305,7 +309,8 @@ void Timeline::foldLines() {
     } else if (kind != FoldKind::None && open.contains(kind)) {
       into = open[kind];
     }
-    if (into && line.tick - kept[*into].last <= kFoldSeconds * maxStride_) {
+    const std::int64_t window = kind == FoldKind::Hands ? kHandsFoldSeconds : kFoldSeconds;
+    if (into && line.tick - kept[*into].last <= window * maxStride_) {
       Line& target = kept[*into];
       // His poses as he speaks go with his words; the line says where he goes afterwards.
       if (kind == FoldKind::Figure && target.speech && (line.what == kStanding || line.what == kSignalling)) continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/expect/crew_follower.h"
+#include "sim/host/simulation.h"
 #include "sim/outputs/moments.h"
 #include "sim/trace/run_record.h"
 
@@ -26,12 +27,12 @@ struct TimelineSetup {
   std::int64_t runTicks = 0;
 };
 
-class Timeline final : public EffectConsumer {
+class Timeline final : public EffectConsumer, public TickWatcher {
  public:
   explicit Timeline(TimelineSetup setup);
   void consume(const EffectRecord& record) override;
   // After the effects of each tick: where the crew stands by the host's values.
-  void endOfTick(std::int64_t tick, const PanelHost& host);
+  void endOfTick(std::int64_t tick, const PanelHost& host) override;
   // Closes what is still open and writes every line.
   void write(std::ostream& out);
 
@@ -79,15 +80,14 @@ class Timeline final : public EffectConsumer {
   void flushTick();
   void heading(std::int64_t tick, int before);
   void announced(std::int64_t tick, int before);
-  struct Line;
-  Line headingLine(std::int64_t tick, int before) const;
-  void insertHeading(std::size_t at, Line heading);
   void fold(const Group& group);
   void close(Run& run);
   static std::string whatOf(const Group& group);
   static std::string subjectOf(const Group& group);
   // Lines of the crew's hands, of the mechanic's figure and of the running sounds join the line of
   // the same kind before them, when it is recent and no phase heading stands between.
+  Line headingLine(std::int64_t tick, int before) const;
+  void insertHeading(std::size_t at, Line heading);
   void foldLines();
   std::vector<Entry> entries() const;
   static std::string entryText(const Entry& entry);
