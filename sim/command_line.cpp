@@ -210,7 +210,8 @@ const char* usageText() {
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
-         "      not write); route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
+         "      not write); route: 0 the module would use the file (from the --near position, when given),\n"
+         "      1 it would pass over it, 2 no such file\n";
 }
 
 }  // namespace kavelsim

@@ -262,7 +262,7 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     }
   }
   out.flush();
-  return check.usable ? kExitPassed : kExitFailed;
+  return check.taken() ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
