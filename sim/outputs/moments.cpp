@@ -30,8 +30,8 @@ std::string figureWords(double value) {
   switch (truncateToInt32(value)) {
     case 0: return "gone";
     case 2: return "walking away";
-    case 100: return "standing by";
-    case 150: return "signalling";
+    case 100: return std::string(kStandingBy);
+    case 150: return std::string(kSignalling);
     default: return "figure " + formatNumber(value);
   }
 }

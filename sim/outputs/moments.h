@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/trace/run_record.h"
 
@@ -23,6 +24,10 @@ struct Moment {
 };
 
 Moment describe(const EffectRecord& record);
+
+// Two poses of the mechanic's figure in words, which go with his words as he speaks.
+inline constexpr std::string_view kStandingBy = "standing by";
+inline constexpr std::string_view kSignalling = "signalling";
 
 // "mm:ss" of the scenario clock at a tick (minutes grow past 59).
 std::string clockText(std::int64_t tick, double rate);

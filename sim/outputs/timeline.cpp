@@ -35,8 +35,6 @@ constexpr std::int64_t kHandsFoldSeconds = 20;
 constexpr std::int64_t kSpeechLineSeconds = 12;
 constexpr std::string_view kSounds = "sounds";
 constexpr std::string_view kPilot = "pilot";
-constexpr std::string_view kStanding = "standing by";
-constexpr std::string_view kSignalling = "signalling";
 // The actors whose lines are kept short, and how long their part of a line may be.
 constexpr std::string_view kCrewHands = "crew hands";
 constexpr std::string_view kCockpitState = "cockpit state";
@@ -313,7 +311,7 @@ void Timeline::foldLines() {
     if (into && line.tick - kept[*into].last <= window * maxStride_) {
       Line& target = kept[*into];
       // His poses as he speaks go with his words; the line says where he goes afterwards.
-      if (kind == FoldKind::Figure && target.speech && (line.what == kStanding || line.what == kSignalling)) continue;
+      if (kind == FoldKind::Figure && target.speech && (line.what == kStandingBy || line.what == kSignalling)) continue;
       const bool soon = line.tick - target.last <= kSharedLineSeconds * maxStride_;
       const std::string added = soon || kind == FoldKind::Hands
                                     ? line.what
