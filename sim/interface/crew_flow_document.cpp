@@ -303,7 +303,7 @@ void printCrewFlow(std::ostream& out) {
          "crew moves to phase 2, and the press brings phase 2's announcement 49 calls later, within the 1000\n"
          "calls of \"crew ready\": it is lost. The crew now waits in phase 2 with its announcement pending, and\n"
          "every press before the wait is over is ignored. kavelsim's timeline and a failed expectation say so:\n"
-         "\"crew in phase 2: the button is ignored for 875 more calls\".\n\n"
+         "\"crew in phase 2 (APU start): the button is ignored for 875 more calls\".\n\n"
          "## The phases\n\n";
   for (const CrewPhase& phase : flow::kCrewPhases) printPhase(out, phase);
   printWaits(out);
