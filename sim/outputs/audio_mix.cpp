@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include "sim/host/os_calls.h"
+#include "sim/host/sim_root.h"
 #include "sim/os/file_io.h"
 #include "sim/scenario/numbers.h"
 
@@ -22,12 +23,31 @@ constexpr int kHighestRate = 384000;
 constexpr std::int64_t kChunkFrames = 8192;
 // Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
 constexpr double kReportAudioQuality = 0.2;
+// Where recordings overlap (a callout over a running loop) their sum may pass full scale: above the
+// knee the mix is bent smoothly toward the ceiling, which it never reaches, so it never clips.
+constexpr float kLimiterKnee = 0.8f;
+constexpr float kLimiterCeiling = 0.97f;
 
-std::optional<std::vector<float>> readMono(const std::string& path, FileProblem& problem) {
+float limited(float sample) {
+  if (std::isnan(sample)) return 0.0f;  // a float recording may hold one
+  const float size = std::fabs(sample);
+  if (!(size > kLimiterKnee)) return sample;
+  const float room = kLimiterCeiling - kLimiterKnee;
+  const float bent = kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room);
+  return sample < 0.0f ? -bent : bent;
+}
+
+// The recording in the run's folder, else where the user's folder has it.
+std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also,
+                                           FileProblem& problem) {
   SF_INFO info{};
-  const InputFile input(resolveSimulatorPath(path));
-  problem = input.problem();
-  SNDFILE* file = input ? sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
+  std::optional<InputFile> input;
+  input.emplace(resolveSimulatorPath(path));
+  if (input->problem() == FileProblem::Missing && also) {
+    if (const auto found = findBelow(*also, path)) input.emplace(found->string());
+  }
+  problem = input->problem();
+  SNDFILE* file = *input ? sf_open_fd(input->descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -84,6 +104,7 @@ void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const 
       out[static_cast<std::size_t>(frame - from)] += source[static_cast<std::size_t>(at)];
     }
   }
+  for (float& sample : out) sample = limited(sample);
 }
 
 bool writeFrames(SNDFILE* file, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files) {
@@ -146,7 +167,7 @@ const std::optional<std::vector<float>>& SoundFiles::load(const std::string& pat
   auto found = files_.find(path);
   if (found == files_.end()) {
     FileProblem problem = FileProblem::None;
-    found = files_.emplace(path, readMono(path, problem)).first;
+    found = files_.emplace(path, readMono(path, also_, problem)).first;
     // A missing recording is the usual case (the module ships none); anything else in its place is news.
     if (problem != FileProblem::None && problem != FileProblem::Missing)
       notes_.push_back("the recording " + path + " is " + problemWords(problem) + ": it plays nothing");

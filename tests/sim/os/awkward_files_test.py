@@ -94,7 +94,7 @@ def fifo_inputs(args, work):
     write(expecting, 'panel Probe\nrun 1\nexpect file "state.ini" contains "x"\n')
     root = os.path.join(work, "expects")
     fifo(os.path.join(root, "state.ini"))
-    run = kavelsim(args, "run", expecting, "--module", args.probe, "--sim-root", root)
+    run = kavelsim(args, "run", expecting, "--module", args.probe, "--sim-root", root, "--in-place")
     if run:
         check(run.returncode == 1, f"an expectation on a FIFO: exit {run.returncode}, wanted 1")
         check("state.ini: not a regular file" in run.stderr, "the expectation says why:\n" + run.stderr)
