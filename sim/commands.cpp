@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/expect/expectations.h"
+#include "sim/ground/ground_model.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/interface/panel_interface.h"
@@ -17,7 +18,10 @@
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
 #include "sim/outputs/run_outputs.h"
+#include "sim/outputs/track_file.h"
+#include "sim/outputs/track_picture.h"
 #include "sim/route/route_check.h"
+#include "sim/route/route_flight.h"
 #include "sim/scenario/checks.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
@@ -81,12 +85,13 @@ void printProblems(const std::string& path, ScenarioReading& reading, std::ostre
 }
 
 // Hands each effect, as the text trace gives it, to the readers for people. They read the writes
-// that changed a value: --all-writes is for the trace.
+// that changed a value: --all-writes is for the trace. The ground model tells its own story to them
+// (RunOutputs::watchGround), in words rather than its trace lines.
 class RecordFeed final : public EffectListener {
  public:
   explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
   void onEffect(const Effect& effect, const Trace& trace) override {
-    if (!shownInTrace(effect, false)) return;
+    if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
     const std::string arguments = Trace::arguments(effect);
     consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
   }
@@ -111,7 +116,17 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   printProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
   Scenario& scenario = reading.scenario;
-  if (options.command == Options::Command::Render) {
+  const bool renderTrack = options.command == Options::Command::Render && options.gauge == kTrackPictureName;
+  if ((options.track || renderTrack) && !scenario.ground.on) {
+    err << "kavelsim: " << (renderTrack ? "the track" : "--track") << " needs the ground model: " << scenario.path
+        << " has no 'ground on'\n";
+    return kExitBadInput;
+  }
+  if (renderTrack) {
+    // The track to the end of the run, or of tick `at`; nothing is expected of it.
+    if (options.atGiven) scenario.runTicks = std::min(scenario.runTicks, options.at + 1);
+    scenario.expectations.clear();
+  } else if (options.command == Options::Command::Render) {
     // The picture at the end of tick `at`: the run stops after it, and nothing is expected of it.
     if (options.at >= scenario.runTicks) {
       err << "kavelsim: " << scenario.path << " runs " << scenario.runTicks << " ticks: there is no tick " << options.at
@@ -141,6 +156,15 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitOwnFailure;
       }
       traceOut = &traceFile;
+    }
+  }
+
+  std::ofstream trackFile;
+  if (options.track) {
+    trackFile.open(*options.track, std::ios::binary | std::ios::trunc);
+    if (!trackFile) {
+      err << "kavelsim: cannot write the track " << *options.track << "\n";
+      return kExitOwnFailure;
     }
   }
 
@@ -186,9 +210,18 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
+  std::optional<GroundModel> ground;
+  std::optional<TrackFile> track;
+  if (scenario.ground.on) {
+    ground.emplace(scenario.ground, scenario.clock.rate, trace);
+    checker.watchGround(*ground);
+    outputs.watchGround(*ground);
+    if (options.track) ground->observe(track.emplace(trackFile, scenario.clock.rate));
+  }
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
+    if (ground) ground->attach(trace, simulation);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
@@ -200,6 +233,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   module.reset();  // unload: file expectations see what the module left behind
 
   const bool traceWritten = !writer || writer->finish();
+  const bool trackWritten = !track || track->finish();
   const std::vector<ExpectationResult> results = checker.results();
   const std::size_t failed = printFailures(err, scenario, results);
   const bool outputsWritten = outputs.finish(results, out, err);
@@ -207,6 +241,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
+    return kExitOwnFailure;
+  }
+  if (!trackWritten) {
+    err << "kavelsim: the track could not be written in full to " << *options.track << "\n";
     return kExitOwnFailure;
   }
   if (!outputsWritten) {
@@ -246,15 +284,39 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<kavel::tug::Position> near;
   if (options.nearLatitude)
     near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
-  const RouteCheck check = checkRoute(options.routeFile, near);
+  RouteCheck check = checkRoute(options.routeFile, near);
   if (!check.opened) {
     err << "kavelsim: cannot read the route file " << options.routeFile << "\n";
     return kExitBadInput;
   }
+  // A flight starts where --from says, or at a place of the file's own; the check reads the file from
+  // there, as the module will.
+  std::optional<GroundPlace> from;
+  if (options.fly && check.usable) {
+    from = options.fromLatitude ? GroundPlace{*options.fromLatitude, *options.fromLongitude, *options.fromHeading}
+                                : defaultFlightStart(check);
+    if (!near)
+      check = checkRoute(options.routeFile, kavel::tug::Position{static_cast<float>(from->latitude),
+                                                                   static_cast<float>(from->longitude)});
+  }
   printRouteCheck(out, options.routeFile, check);
+  std::optional<RouteFlight> flight;
+  if (options.fly && !check.usable) out << "no flight: the module passes over this file\n";
+  if (from) {
+    out.flush();
+    std::optional<Module> module = loadModule(options, err);
+    if (!module) return kExitNoModule;
+    std::string error;
+    flight = flyRoute(options.routeFile, check, *from, module->table, *module->loaded, error);
+    if (!flight) {
+      err << "kavelsim: " << error << "\n";
+      return kExitOwnFailure;
+    }
+    printRouteFlight(out, check, *flight);
+  }
   if (options.svg) {
     std::ofstream svg(*options.svg, std::ios::binary | std::ios::trunc);
-    drawRouteSvg(svg, check);
+    drawRouteSvg(svg, check, flight ? flight->path : std::vector<FlownPoint>{});
     svg.flush();
     if (!svg) {
       err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
@@ -262,7 +324,8 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     }
   }
   out.flush();
-  return check.usable ? kExitPassed : kExitFailed;
+  const bool arrived = !options.fly || (flight && flight->arrival.tick >= 0);
+  return check.usable && arrived ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {

@@ -139,7 +139,7 @@ void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
 // --- The checker --------------------------------------------------------------------------------------
 
 ExpectationChecker::ExpectationChecker(const Scenario& scenario)
-    : scenario_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
+    : scenario_(scenario), ground_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
   std::size_t effects = 0;
   std::size_t vars = 0;
   std::size_t orders = 0;
@@ -174,7 +174,8 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
         orders_.emplace_back(OrderCheck{&expectation, range, 0, -1, expectation.order.empty(), NearestLines(range)});
         break;
       }
-      case Expectation::Kind::File: break;
+      case Expectation::Kind::File:
+      case Expectation::Kind::Ground: break;
     }
   }
   for (VarCheck& check : vars_) {
@@ -272,6 +273,7 @@ void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, co
 }
 
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
+  ground_.endOfTick(tick);
   for (VarCheck& check : vars_) {
     if (check.outcome.failed) continue;
     const Expectation& expectation = *check.expectation;
@@ -331,6 +333,7 @@ std::vector<ExpectationResult> ExpectationChecker::results() const {
   std::size_t effect = 0;
   std::size_t var = 0;
   std::size_t order = 0;
+  std::size_t ground = 0;
   for (const Expectation& expectation : scenario_.expectations) {
     std::ostringstream message;
     bool holds = true;
@@ -339,6 +342,7 @@ std::vector<ExpectationResult> ExpectationChecker::results() const {
       case Expectation::Kind::Var: holds = reportVar(vars_[var++], message); break;
       case Expectation::Kind::Order: holds = reportOrder(orders_[order++], message); break;
       case Expectation::Kind::File: holds = checkFile(expectation, message); break;
+      case Expectation::Kind::Ground: holds = ground_.report(ground++, message); break;
     }
     results.push_back(ExpectationResult{expectation.line, holds, message.str()});
   }

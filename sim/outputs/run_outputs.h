@@ -21,6 +21,8 @@ namespace kavelsim {
 
 class Timeline;
 class RunHistory;
+class GroundModel;
+class GroundStory;
 struct ModuleTable;
 struct PlacedGauge;
 
@@ -29,7 +31,8 @@ struct OutputRequest {
   std::optional<std::string> timeline;  // "-" for standard output
   std::optional<std::string> report;
   std::optional<std::string> audio;
-  // kavelsim render: the picture of one placed gauge at the end of one tick
+  // kavelsim render: the picture of one placed gauge at the end of one tick, or of the ground model's
+  // track (gauge "track") to the end of that tick
   bool render = false;
   std::string gauge;
   std::int64_t at = 0;
@@ -46,6 +49,8 @@ class RunOutputs final : public EffectConsumer {
 
   bool wanted() const;
   void consume(const EffectRecord& record) override;
+  // Before the run, with `ground on`: the timeline and the report tell what the ground model did.
+  void watchGround(GroundModel& model);
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);
@@ -60,6 +65,7 @@ class RunOutputs final : public EffectConsumer {
   std::filesystem::path startFolder_;
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RunHistory> history_;
+  std::unique_ptr<GroundStory> ground_;
   std::vector<PanelPicture> pictures_;
   std::string pictureError_;
 };

@@ -58,12 +58,21 @@ void Timeline::consume(const EffectRecord& record) {
     lines_.push_back(Line{record.tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase), {}, true});
   }
   const Moment moment = describe(record);
+  add(moment, record.kind == "set" && moment.lane == Lane::Hands);
+}
+
+void Timeline::note(std::int64_t tick, const Moment& moment) {
+  if (tick != tick_) flushTick();
+  tick_ = tick;
+  add(moment, false);
+}
+
+void Timeline::add(const Moment& moment, bool set) {
   auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.who == moment.who; });
   if (group == groups_.end()) {
     groups_.push_back(Group{moment.who, {}});
     group = groups_.end() - 1;
   }
-  const bool set = record.kind == "set" && moment.lane == Lane::Hands;
   group->items.push_back(Item{moment.what, moment.subject, moment.key, set});
 }
 

@@ -29,6 +29,9 @@ class Timeline final : public EffectConsumer {
  public:
   explicit Timeline(TimelineSetup setup);
   void consume(const EffectRecord& record) override;
+  // A moment that is no effect of the module (what kavelsim's ground model did), told at `tick`, after
+  // the effects of that tick so far.
+  void note(std::int64_t tick, const Moment& moment);
   // Closes what is still open and writes every line.
   void write(std::ostream& out);
 
@@ -68,6 +71,7 @@ class Timeline final : public EffectConsumer {
     std::vector<const Line*> lines;
   };
 
+  void add(const Moment& moment, bool set);
   void flushTick();
   void fold(const Group& group);
   void close(Run& run);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ground/ground_model.h"
 #include "tug/route.h"
 
 namespace kavelsim {
@@ -33,8 +34,15 @@ RouteCheck checkRoute(const std::string& path, const std::optional<kavel::tug::P
 
 void printRouteCheck(std::ostream& out, const std::string& path, const RouteCheck& check);
 
-// The rows, the anchor and the 2000 and 20 radii around it, north up.
-void drawRouteSvg(std::ostream& out, const RouteCheck& check);
+// A place of a flown route (kavelsim route --fly), in degrees.
+struct FlownPoint {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  GroundMode mode = GroundMode::Idle;
+};
+
+// The rows, the anchor and the 2000 and 20 radii around it, north up; and the way a flight took.
+void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path = {});
 
 }  // namespace kavelsim
 

@@ -8,7 +8,7 @@ import re
 import sys
 
 # Lowest first. The tool's entry (the files directly in sim/) stands above every room.
-ROOMS = ["os", "load", "interface", "scenario", "trace", "ipc", "host", "expect", "outputs", "route", ""]
+ROOMS = ["os", "load", "interface", "scenario", "trace", "ipc", "host", "ground", "expect", "outputs", "route", ""]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(sim/[^"]+)"', re.M)
 
 

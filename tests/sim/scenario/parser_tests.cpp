@@ -235,7 +235,7 @@ TEST(ScenarioParser, ReportsEveryMistakeOfTheFile) {
                           "t.scn:1: bad clock '2006-13-01T00:00Z' (write it as 2006-06-06T12:40Z or "
                           "2006-06-06T12:40:30Z, a year from 1601 to 9999)",
                           "t.scn:2: path '../x.ini' leaves the simulator folder ('..')",
-                          "t.scn:5: unknown action 'tokn' (the actions are token, var, ramp, click, window or ipc) "
+                          "t.scn:5: unknown action 'tokn' (the actions are token, var, ramp, click, window, ipc or position) "
                           "(did you mean 'token'?)",
                           "t.scn:7: unexpected 'ticks' after the tick count: the line ends there",
                           "t.scn:8: tick 200 is after the end of the run (tick 100)",
@@ -259,9 +259,9 @@ TEST(ScenarioParser, MistakesSayWhatWasExpected) {
     const char* message;
   } cases[] = {
       {"fiel \"a\"\nrun 1\n", "t.scn:1: unknown keyword 'fiel' (a line starts with @T or @A..B, clock, rate, panel, "
-                                 "without, ipc, file, folder, run or expect) (did you mean 'file'?)"},
+                                 "without, ipc, file, folder, ground, run or expect) (did you mean 'file'?)"},
       {"run 10\nexpect kye 1\n", "t.scn:2: unknown expectation 'kye' (expect command, wave, box, key, pause, window, set, "
-                                  "ipc, image, click, var, file or order) (did you mean 'key'?)"},
+                                  "ipc, image, click, var, file, order or ground) (did you mean 'key'?)"},
       {"run 10\nexpect file \"a\" missing now\n", "t.scn:2: unexpected 'now' after 'missing': the line ends there"},
       {"run 10\nexpect var \"x\" = 1 at 2 3\n", "t.scn:2: unexpected '3' in expect var: expected at T or in A..B"},
       {"without \"bi kpp\"\nrun 1\n", "t.scn:1: \"bi kpp\" is not a name the panel's other gauges create (did you mean \"bi kkp\"?)"},
@@ -277,9 +277,9 @@ TEST(ScenarioParser, MessagesShowTextEscapedAndShortened) {
   EXPECT_EQ(failure("@0 var \"a\tb\x01\" = x\nrun 1\n"), "t.scn:1: bad number 'x' (a number is written 150, -2.7, 1e5, "
                                                                 "0x7B80, nan, inf or -inf)");
   EXPECT_EQ(failure("@0 fl\x01y\nrun 1\n"), "t.scn:1: unknown action 'fl\\x01y' (the actions are token, var, ramp, click, "
-                                             "window or ipc)");
+                                             "window, ipc or position)");
   EXPECT_EQ(failure("@0 \xC3\xA9t\xFF\xC3\nrun 1\n"), "t.scn:1: unknown action '\xC3\xA9t\\xFF\\xC3' (the actions are "
-                                                         "token, var, ramp, click, window or ipc)");
+                                                         "token, var, ramp, click, window, ipc or position)");
   const std::string longPath = "gauges/" + std::string(80, 'x') + "/../cr_ready.wav";
   EXPECT_EQ(failure("file \"" + longPath + "\"\nrun 1\n"),
             "t.scn:1: path 'gauges/xxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxx/../cr_ready.wav' leaves the simulator folder ('..')");
