@@ -438,11 +438,11 @@ inline constexpr char kReportScript[] = R"html(<script>
       }
     }
     if (!mapAircraft) return;
-    var s = sampleAt(tick === null ? data.ticks : tick);
+    var at = Math.round(tick === null ? data.ticks : tick), s = sampleAt(at);
     var px = mapPlace.x(s[1]), py = mapPlace.y(s[2]);
     mapAircraft.setAttribute("transform", "translate(" + px + "," + py + ") rotate(" + s[3] + ")");
-    mapAircraft.dataset.tick = String(Math.round(s[0]));
-    mapAircraft.lastChild.textContent = when(Math.round(s[0])) + ": heading " + s[3].toFixed(1) + "\u00b0, " +
+    mapAircraft.dataset.tick = String(at);
+    mapAircraft.lastChild.textContent = when(at) + ": heading " + s[3].toFixed(1) + "\u00b0, " +
       s[4].toFixed(2) + " m/s, " + MODE_NAMES[s[5]];
   }
   function drawMap() {

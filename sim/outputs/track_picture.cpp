@@ -117,7 +117,10 @@ Picture drawTrackPicture(const GroundTrack& track, std::uint32_t size) {
   const double width = spanX + 2 * pad;
   const double height = spanY + 2 * pad;
   const double scale = static_cast<double>(size) / std::max(width, height);
-  const auto pixels = [](double v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncateToInt64(std::ceil(v)), 1, kLargestSide)); };
+  const std::int64_t largest = std::min<std::int64_t>(size, kLargestSide);
+  const auto pixels = [&](double v) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncateToInt64(std::floor(v + 0.5)), 1, largest));
+  };
   Canvas canvas(pixels(width * scale), pixels(height * scale));
   const auto x = [&](const PlanePoint& p) { return (p.east - minX) * scale; };
   const auto y = [&](const PlanePoint& p) { return (maxY - p.north) * scale; };

@@ -1,5 +1,6 @@
 #include "sim/scenario/ground_lines.h"
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +28,19 @@ std::vector<std::string> parameterNames() {
   std::vector<std::string> names;
   for (const GroundParameterInfo& info : kGroundParameters) names.emplace_back(info.name);
   return names;
+}
+
+// The nearest spellings, or else the names the word begins ("towSpeed" for towSpeedPerUnit).
+std::vector<std::string> nearestParameters(const std::string& word, const std::vector<std::string>& names) {
+  std::vector<std::string> near = nearestNames(word, names);
+  if (!near.empty() || word.empty()) return near;
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const std::string& name : names)
+    if (lower(name).starts_with(lower(word))) near.push_back(name);
+  return near;
 }
 
 const GroundParameterInfo* parameterNamed(const std::string& name) {
@@ -92,7 +106,7 @@ void GroundSetupLines::line(Reader& reader, GroundSetup& setup) {
     const std::vector<std::string> names = parameterNames();
     words.insert(words.end(), names.begin(), names.end());
     failAt(reader.line(), "unknown ground parameter '" + shown(word) + "' (ground takes on, off, start or one of " +
-                              listed(names) + ")" + didYouMean(nearestNames(word, words), "'"));
+                              listed(names) + ")" + didYouMean(nearestParameters(word, words), "'"));
   }
   reader.end();
 }
