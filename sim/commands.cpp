@@ -213,7 +213,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<GroundModel> ground;
   std::optional<TrackFile> track;
   if (scenario.ground.on) {
-    ground.emplace(scenario.ground, scenario.clock.rate, trace);
+    ground.emplace(scenario, trace);
     checker.watchGround(*ground);
     outputs.watchGround(*ground);
     if (options.track) ground->observe(track.emplace(trackFile, scenario.clock.rate));

@@ -96,7 +96,7 @@ bool GroundChecks::holds(const Check& check, double off) const {
   return false;
 }
 
-void GroundChecks::endOfTick(std::int64_t tick) {
+void GroundChecks::check(std::int64_t tick) {
   if (model_ == nullptr || !model_->started()) return;
   for (Check& check : checks_) {
     // Settled: what held, for a check that wants it, or held once, for one that never wants it.

@@ -20,7 +20,9 @@ class GroundChecks {
  public:
   explicit GroundChecks(const Scenario& scenario);
   void watch(const GroundModel& model) { model_ = &model; }
-  void endOfTick(std::int64_t tick);
+  void endOfTick(std::int64_t tick) {
+    if (!checks_.empty()) check(tick);
+  }
   // The report of the scenario's `index`-th ground expectation (0 the first), under its heading; true
   // when it holds.
   bool report(std::size_t index, std::ostream& out) const;
@@ -47,6 +49,7 @@ class GroundChecks {
     Sample last;        // the last tick of the range seen
   };
 
+  void check(std::int64_t tick);
   void findTarget(Check& check) const;
   Sample sample(const Check& check, std::int64_t tick) const;
   bool holds(const Check& check, double off) const;

@@ -8,7 +8,6 @@ namespace kavelsim {
 namespace {
 
 constexpr double kTurn = 360.0;
-constexpr double kHalfTurn = 180.0;
 constexpr double kQuadrant = 90.0;
 constexpr int kQuadrants = 4;
 // π/180 as the double nearest it and the rest: a reduced angle in radians carries no rounding of the
@@ -23,7 +22,7 @@ constexpr double kTanEighthPi = 0.41421356237309503;  // tan(π/8): above it, at
 
 // Taylor series on |x| ≤ π/4, to the term below 1e-19 of the result; the coefficients are worked out
 // by the compiler (correctly rounded, the same for every build).
-constexpr int kSeriesTerms = 10;      // sine x .. x^19, cosine 1 .. x^18
+constexpr int kSeriesTerms = 10;      // sine x .. x^19, cosine 1 .. x^18 (seriesTail takes them all)
 constexpr int kArctangentTerms = 24;  // u .. u^47, |u| ≤ tan(π/8)
 
 struct Coefficients {
@@ -44,18 +43,24 @@ constexpr Coefficients seriesCoefficients(int first) {
 constexpr Coefficients kSine = seriesCoefficients(1);
 constexpr Coefficients kCosine = seriesCoefficients(0);
 
+// c[1] + c[2] y + ... + c[9] y^8 by Estrin's scheme: pairs, then pairs of pairs, so that the model's
+// step waits on four rounds of multiplication rather than eight.
+double seriesTail(const Coefficients& c, double y) {
+  const double y2 = y * y;
+  const double y4 = y2 * y2;
+  const double low = (c.value[1] + c.value[2] * y) + (c.value[3] + c.value[4] * y) * y2;
+  const double high = (c.value[5] + c.value[6] * y) + (c.value[7] + c.value[8] * y) * y2;
+  return low + high * y4 + c.value[9] * (y4 * y4);
+}
+
 double sineSeries(double x) {
   const double x2 = x * x;
-  double sum = 0.0;
-  for (int k = kSeriesTerms - 1; k >= 1; --k) sum = kSine.value[k] + x2 * sum;
-  return x + x * x2 * sum;
+  return x + x * x2 * seriesTail(kSine, x2);
 }
 
 double cosineSeries(double x) {
   const double x2 = x * x;
-  double sum = 0.0;
-  for (int k = kSeriesTerms - 1; k >= 1; --k) sum = kCosine.value[k] + x2 * sum;
-  return 1.0 + x2 * sum;
+  return 1.0 + x2 * seriesTail(kCosine, x2);
 }
 
 // The angle within 45° of a whole quadrant, in radians, and that quadrant (0 to 3). The reduction is
@@ -111,6 +116,19 @@ double cosDegrees(double degrees) {
   }
 }
 
+void sinCosDegrees(double degrees, double& sine, double& cosine) {
+  int quadrant = 0;
+  const double x = reduce(degrees, quadrant);
+  const double s = sineSeries(x);
+  const double c = cosineSeries(x);
+  switch (quadrant) {
+    case 0: sine = s; cosine = c; break;
+    case 1: sine = c; cosine = negated(s); break;
+    case 2: sine = negated(s); cosine = negated(c); break;
+    default: sine = negated(c); cosine = s; break;
+  }
+}
+
 double atan2Degrees(double y, double x) {
   if (std::isnan(x) || std::isnan(y)) return x + y;
   if (x == 0.0 && y == 0.0) return 0.0;
@@ -124,21 +142,5 @@ double atan2Degrees(double y, double x) {
 }
 
 double bearingDegrees(double north, double east) { return wrapDegrees(atan2Degrees(east, north)); }
-
-double wrapDegrees(double degrees) {
-  if (!std::isfinite(degrees)) return degrees;
-  double wrapped = degrees;
-  if (!(std::fabs(wrapped) < kTurn)) wrapped = std::fmod(wrapped, kTurn);
-  if (wrapped < 0.0) wrapped += kTurn;
-  if (wrapped >= kTurn) wrapped -= kTurn;  // a tiny negative angle rounds up to 360
-  return wrapped;
-}
-
-double wrapHalfTurn(double degrees) {
-  if (!std::isfinite(degrees)) return degrees;
-  double wrapped = wrapDegrees(degrees);
-  if (wrapped > kHalfTurn) wrapped -= kTurn;
-  return wrapped;
-}
 
 }  // namespace kavelsim

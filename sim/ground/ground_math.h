@@ -5,19 +5,38 @@
 #ifndef KAVELSIM_GROUND_MATH_H
 #define KAVELSIM_GROUND_MATH_H
 
+#include <cmath>
+
 namespace kavelsim {
 
 double sinDegrees(double degrees);
 double cosDegrees(double degrees);
+// Both at once, for the cost of one reduction: exactly sinDegrees and cosDegrees.
+void sinCosDegrees(double degrees, double& sine, double& cosine);
 // atan2(y, x) in degrees, from -180 to 180.
 double atan2Degrees(double y, double x);
 // Clockwise from north, 0 to below 360, of a step `north` metres north and `east` metres east.
 double bearingDegrees(double north, double east);
 
-// Into 0 (included) to 360; a value that is not finite stays as it is.
-double wrapDegrees(double degrees);
+// Into 0 (included) to 360; a value that is not finite stays as it is. Inline: the model wraps its
+// heading at every step.
+inline double wrapDegrees(double degrees) {
+  constexpr double kTurn = 360.0;
+  if (!(degrees > -kTurn && degrees < kTurn)) {
+    if (!std::isfinite(degrees)) return degrees;
+    degrees = std::fmod(degrees, kTurn);  // exact
+  }
+  if (degrees < 0.0) degrees += kTurn;
+  if (degrees >= kTurn) degrees -= kTurn;  // a tiny negative angle rounds up to 360
+  return degrees;
+}
+
 // Into -180 to 180 (included); a value that is not finite stays as it is.
-double wrapHalfTurn(double degrees);
+inline double wrapHalfTurn(double degrees) {
+  constexpr double kHalfTurn = 180.0;
+  const double wrapped = wrapDegrees(degrees);
+  return wrapped > kHalfTurn ? wrapped - 2.0 * kHalfTurn : wrapped;
+}
 
 }  // namespace kavelsim
 

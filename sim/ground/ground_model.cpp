@@ -1,11 +1,11 @@
 #include "sim/ground/ground_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "module/catalogue.h"
 #include "sim/ground/ground_math.h"
-#include "sim/scenario/numbers.h"
 
 namespace kavelsim {
 namespace {
@@ -16,7 +16,14 @@ constexpr double kOrderTurn = 4294967296.0;  // 2^32: a heading order's value pe
 // Nearer a pole than this the east scale would grow without end; the plane holds it there.
 constexpr double kSmallestCosine = 1e-9;
 constexpr std::size_t kKeysRoom = 16;
+// Degrees: this near its order, the heading takes it.
+constexpr double kSettled = 1e-6;
+// More than the tug's step of a tenth of a degree from one call to the next: a new heading order.
+constexpr double kSteeringStep = 0.25;
 enum TokenSlot : std::size_t { kNorthSlot, kTurnSlot, kHeadingSlot };
+
+// The same bits (what sameNumber asks, without its call: the model asks it of three tokens a tick).
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 bool isGroundKey(std::uint32_t id) {
   return id == ground_key::kPushBackToggle || id == ground_key::kTurnLeft || id == ground_key::kTurnRight ||
@@ -74,9 +81,34 @@ GroundPlane groundPlaneAt(double northToken, double turnToken) {
   return plane;
 }
 
-GroundModel::GroundModel(const GroundSetup& setup, double rate, Trace& trace)
-    : parameters_(setup.parameters), start_(setup.start), dt_(1.0 / rate),
-      ticksPerSecond_(std::max<std::int64_t>(1, kavel::truncateToInt64(rate))), trace_(trace),
+TokenWrites::TokenWrites(const std::vector<Action>& actions, std::initializer_list<std::uint32_t> ids) {
+  for (const Action& action : actions) {
+    const bool writes = action.kind == Action::Kind::Position
+                            ? std::any_of(ids.begin(), ids.end(), [](std::uint32_t id) {
+                                return id == kavel::token::kLatitude || id == kavel::token::kLongitude ||
+                                       id == kavel::token::kHeading;
+                              })
+                            : (action.kind == Action::Kind::Token || action.kind == Action::Kind::RampToken) &&
+                                  std::find(ids.begin(), ids.end(), action.id) != ids.end();
+    if (writes) ranges_.push_back(action.ticks);
+  }
+  std::sort(ranges_.begin(), ranges_.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
+  std::vector<TickRange> merged;
+  for (const TickRange& range : ranges_) {
+    if (!merged.empty() && range.first <= merged.back().last) {
+      merged.back().last = std::max(merged.back().last, range.last);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  ranges_ = std::move(merged);
+}
+
+GroundModel::GroundModel(const Scenario& scenario, Trace& trace)
+    : dt_(1.0 / scenario.clock.rate),
+      placed_(scenario.actions, {kavel::token::kLatitude, kavel::token::kLongitude, kavel::token::kHeading}),
+      brake_(scenario.actions, {kavel::token::kParkingBrake}), parameters_(scenario.ground.parameters),
+      start_(scenario.ground.start), trace_(trace),
       source_(trace.addSource(std::string(kSourceName))) {
   pending_.reserve(kKeysRoom);
   applied_.reserve(kKeysRoom);
@@ -116,8 +148,8 @@ void GroundModel::takeTokens(const PanelHost& host) {
   const double north = host.token(kavel::token::kLatitude);
   const double turn = host.token(kavel::token::kLongitude);
   const double heading = host.token(kavel::token::kHeading);
-  moved_ = !sameNumber(north, written_[kNorthSlot]) || !sameNumber(turn, written_[kTurnSlot]) ||
-           !sameNumber(heading, written_[kHeadingSlot]);
+  moved_ = !sameBits(north, written_[kNorthSlot]) || !sameBits(turn, written_[kTurnSlot]) ||
+           !sameBits(heading, written_[kHeadingSlot]);
   if (!moved_) return;
   state_.north = north - plane_.northToken;
   state_.east = (turn - plane_.turnToken) / plane_.turnUnitsPerMetre;
@@ -170,6 +202,16 @@ void GroundModel::apply(const GroundKey& key) {
   }
 }
 
+void GroundModel::turnThePush(double steer) {
+  const double turned = std::min(state_.turnToGo, parameters_.pushTurnRate * steer * dt_);
+  state_.heading = wrapDegrees(state_.turn == PushTurn::Left ? state_.heading - turned : state_.heading + turned);
+  state_.turnToGo -= turned;
+  if (!(state_.turnToGo > 0.0)) {
+    state_.turn = PushTurn::None;
+    state_.turnToGo = 0.0;
+  }
+}
+
 bool GroundModel::step(bool braked) {
   const double heading = state_.heading;
   const double target = braked ? 0.0 : state_.target;
@@ -182,25 +224,27 @@ bool GroundModel::step(bool braked) {
     state_.speed = approach(state_.speed, target, parameters_.accel * dt_);
   }
 
-  const double steer = std::min(1.0, std::fabs(state_.speed) / parameters_.fullSteerSpeed);
+  // min(1, |speed| / fullSteerSpeed), without the division at full steering speed and above.
+  const double speed = std::fabs(state_.speed);
+  const double steer = speed >= parameters_.fullSteerSpeed ? 1.0 : speed / parameters_.fullSteerSpeed;
   if (state_.mode == GroundMode::Tow && state_.ordered) {
-    const double rate = std::clamp(parameters_.yawGain * wrapHalfTurn(state_.order - state_.heading),
-                                   -parameters_.maxYawRate, parameters_.maxYawRate);
-    state_.heading = wrapDegrees(state_.heading + rate * steer * dt_);
+    const double off = wrapHalfTurn(state_.order - state_.heading);
+    const double turned = std::clamp(parameters_.yawGain * off, -parameters_.maxYawRate, parameters_.maxYawRate) * steer * dt_;
+    // The nose settles on its order rather than creep up on it for ever.
+    state_.heading = std::fabs(off - turned) < kSettled ? wrapDegrees(state_.order) : wrapDegrees(state_.heading + turned);
   } else if (state_.mode == GroundMode::Push && state_.turn != PushTurn::None) {
-    const double turned = std::min(state_.turnToGo, parameters_.pushTurnRate * steer * dt_);
-    state_.heading = wrapDegrees(state_.turn == PushTurn::Left ? state_.heading - turned : state_.heading + turned);
-    state_.turnToGo -= turned;
-    if (!(state_.turnToGo > 0.0)) {
-      state_.turn = PushTurn::None;
-      state_.turnToGo = 0.0;
-    }
+    turnThePush(steer);
   }
 
-  if (state_.speed == 0.0) return !sameNumber(heading, state_.heading);
+  if (state_.speed == 0.0) return !sameBits(heading, state_.heading);
+  // On a straight way the heading stays as it was, and so do its sine and cosine.
+  if (!sameBits(state_.heading, trigHeading_)) {
+    trigHeading_ = state_.heading;
+    sinCosDegrees(trigHeading_, sine_, cosine_);
+  }
   const double distance = state_.speed * dt_;
-  state_.north += distance * cosDegrees(state_.heading);
-  state_.east += distance * sinDegrees(state_.heading);
+  state_.north += distance * cosine_;
+  state_.east += distance * sine_;
   return true;
 }
 
@@ -213,17 +257,22 @@ void GroundModel::writeTokens(PanelHost& host) {
   host.setToken(kavel::token::kHeading, written_[kHeadingSlot]);
 }
 
-// At once when the mode or the push turn changes or an order is given or withdrawn; a tow's order that
-// moves from call to call at most once a simulated second, with the order of that moment.
-void GroundModel::traceChange(std::int64_t tick) {
-  const bool changed = state_.mode != tracedMode_ || state_.turn != tracedTurn_ || state_.ordered != tracedOrdered_;
-  const bool orderMoved = state_.ordered && !sameNumber(state_.order, tracedOrder_);
-  if (!changed && !(orderMoved && tick - tracedAt_ >= ticksPerSecond_)) return;
-  tracedAt_ = tick;
+// When the mode or the push turn changes, or an order is given, withdrawn or moved to another heading.
+// The tug steers along its route (and by its steering lever) in steps of a tenth of a degree a call: a
+// step is no new order, and the key events show each one.
+bool GroundModel::changedForTrace() {
+  bool changed = state_.mode != tracedMode_ || state_.turn != tracedTurn_ || state_.ordered != tracedOrdered_;
+  if (state_.ordered && !sameBits(state_.order, lastOrder_)) {
+    changed = changed || (tracedOrdered_ && std::fabs(wrapHalfTurn(state_.order - lastOrder_)) > kSteeringStep);
+    lastOrder_ = state_.order;
+  }
+  return changed;
+}
+
+void GroundModel::traceLine() {
   tracedMode_ = state_.mode;
   tracedTurn_ = state_.turn;
   tracedOrdered_ = state_.ordered;
-  tracedOrder_ = state_.order;
   const std::uint32_t source = trace_.source();
   trace_.setSource(source_);
   trace_.record(GroundEffect{groundModeWord(state_.mode, state_.turn), state_.speed, state_.heading, state_.ordered,
@@ -231,21 +280,37 @@ void GroundModel::traceChange(std::int64_t tick) {
   trace_.setSource(source);
 }
 
-void GroundModel::afterGauges(std::int64_t tick, PanelHost& host) {
+// The tokens, where the scenario's actions may have written them (and at the start).
+void GroundModel::readTokens(std::int64_t tick, const PanelHost& host) {
   if (!started_) {
     begin(host);
-    moved_ = false;
-  } else {
+  } else if (placed_.at(tick)) {
     takeTokens(host);
   }
+  if (!started_ || brake_.at(tick) || tick == 0)
+    braked_ = parameters_.brakeHolds && host.token(kavel::token::kParkingBrake) >= kBrakeSetFrom;
+}
+
+void GroundModel::applyKeys() {
   applied_.swap(pending_);
-  pending_.clear();
   for (const GroundKey& key : applied_) apply(key);
-  braked_ = parameters_.brakeHolds && host.token(kavel::token::kParkingBrake) >= kBrakeSetFrom;
+}
+
+// The common tick is short, and what is rare lies out of line: the tick's cost is mostly the code and
+// the memory it touches, among the thousands of instructions of the gauges.
+void GroundModel::afterGauges(std::int64_t tick, PanelHost& host) {
+  moved_ = false;
+  const bool started = started_;
+  // placed_ and brake_ advance with every tick, asked or not.
+  const bool placed = placed_.at(tick);
+  const bool brake = brake_.at(tick);
+  if (!started || placed || brake) readTokens(tick, host);
+  applied_.clear();
+  if (!pending_.empty()) applyKeys();
   // At rest with nothing asked of it, the aircraft stays where it stands and its tokens as they are.
   const bool resting = state_.speed == 0.0 && (state_.target == 0.0 || braked_) && applied_.empty() && !moved_;
   if (!resting && step(braked_)) writeTokens(host);
-  traceChange(tick);
+  if (changedForTrace()) traceLine();
   for (GroundObserver* observer : observers_) observer->afterStep(tick, *this);
 }
 

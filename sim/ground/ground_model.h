@@ -7,12 +7,14 @@
 // step of 1 / rate seconds moves the speed toward its target, turns the nose and moves the aircraft,
 // and tokens 71, 72 and 86 are set from the state for the module to read at the next tick. A scenario's
 // own write of one of them moves the aircraft there. A `ground` line goes into the trace when the mode,
-// the push turn or the heading order changes (an order that moves on from call to call, at most once a
-// simulated second).
+// the push turn or the heading order changes (the tug's steps of a tenth of a degree a call, as it steers,
+// are no new order).
 #ifndef KAVELSIM_GROUND_MODEL_H
 #define KAVELSIM_GROUND_MODEL_H
 
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -79,6 +81,23 @@ struct GroundKey {
 
 class GroundModel;
 
+// The ticks at which a scenario's actions write any of some tokens. Only the scenario writes tokens
+// (the module reads them), so the model looks at its own tokens and the parking brake there and only
+// there, and a tick at rest costs it next to nothing.
+class TokenWrites {
+ public:
+  TokenWrites(const std::vector<Action>& actions, std::initializer_list<std::uint32_t> ids);
+  // Ticks asked in rising order.
+  bool at(std::int64_t tick) {
+    while (next_ < ranges_.size() && ranges_[next_].last < tick) ++next_;
+    return next_ < ranges_.size() && ranges_[next_].first <= tick;
+  }
+
+ private:
+  std::vector<TickRange> ranges_;  // in order, none overlapping
+  std::size_t next_ = 0;
+};
+
 // Told after the step of each tick what the model holds.
 class GroundObserver {
  public:
@@ -88,8 +107,8 @@ class GroundObserver {
 
 class GroundModel final : public EffectListener, public TickWatcher {
  public:
-  // Adds the trace's source "ground model".
-  GroundModel(const GroundSetup& setup, double rate, Trace& trace);
+  // The scenario's `ground` lines, its rate and its actions; adds the trace's source "ground model".
+  GroundModel(const Scenario& scenario, Trace& trace);
 
   // Before the run: on the trace (for the key events) and on the simulation.
   void attach(Trace& trace, Simulation& simulation);
@@ -113,35 +132,46 @@ class GroundModel final : public EffectListener, public TickWatcher {
   bool braked() const { return braked_; }
 
  private:
+  // Out of line, what a tick seldom needs.
+  [[gnu::cold, gnu::noinline]] void readTokens(std::int64_t tick, const PanelHost& host);
+  [[gnu::noinline]] void applyKeys();
+  [[gnu::cold, gnu::noinline]] void traceLine();
+  [[gnu::noinline]] void turnThePush(double steer);
   void begin(const PanelHost& host);
   void takeTokens(const PanelHost& host);
   void apply(const GroundKey& key);
   // True when the aircraft moved or turned.
   bool step(bool braked);
   void writeTokens(PanelHost& host);
-  void traceChange(std::int64_t tick);
+  bool changedForTrace();
 
-  GroundParameters parameters_;
-  std::optional<GroundPlace> start_;
+  // What a tick uses first, together: the model's work is a few dozen instructions in a tick of
+  // thousands, and what it costs is mostly the memory it touches.
+  GroundState state_;
   double dt_;
-  std::int64_t ticksPerSecond_;
-  Trace& trace_;
-  std::uint32_t source_;
-  std::vector<GroundObserver*> observers_;
-  std::vector<GroundKey> pending_;  // key events of the tick, as they come
-  std::vector<GroundKey> applied_;
+  double written_[3] = {};  // tokens 71, 72 and 86 as last set
+  // The heading whose sine and cosine are at hand (NaN: none yet).
+  double trigHeading_ = std::numeric_limits<double>::quiet_NaN();
+  double sine_ = 0.0;
+  double cosine_ = 1.0;
+  double lastOrder_ = 0.0;  // the order after the step before
+  GroundPlane plane_;
   bool started_ = false;
   bool moved_ = false;
   bool braked_ = false;
-  GroundPlane plane_;
-  GroundState state_;
-  double written_[3] = {};  // tokens 71, 72 and 86 as last set
   // What the last ground line said.
   GroundMode tracedMode_ = GroundMode::Idle;
   PushTurn tracedTurn_ = PushTurn::None;
   bool tracedOrdered_ = false;
-  double tracedOrder_ = 0.0;
-  std::int64_t tracedAt_ = 0;
+  std::vector<GroundKey> pending_;  // key events of the tick, as they come
+  std::vector<GroundKey> applied_;
+  TokenWrites placed_;  // tokens 71, 72, 86
+  TokenWrites brake_;   // token 323
+  GroundParameters parameters_;
+  std::optional<GroundPlace> start_;
+  Trace& trace_;
+  std::uint32_t source_;
+  std::vector<GroundObserver*> observers_;
 };
 
 }  // namespace kavelsim

@@ -56,8 +56,15 @@ class PanelHost {
   void setVariable(std::int32_t id, double value);
 
   // --- Tokens: one double per id, 0.0 until the scenario sets it ---
-  void setToken(std::uint32_t id, double value);
-  double token(std::uint32_t id) const;
+  // Inline for the ids kept in the array: the module reads tokens on every tick, the ground model writes them.
+  void setToken(std::uint32_t id, double value) {
+    if (id < kLowTokens) {
+      lowTokens_[id] = value;
+    } else {
+      setHighToken(id, value);
+    }
+  }
+  double token(std::uint32_t id) const { return id < kLowTokens ? lowTokens_[id] : highToken(id); }
   void lookupToken(TokenVariable* record) const;
 
   void keyEvent(std::uint32_t id, std::uint32_t value) { trace_.key(id, value); }
@@ -90,6 +97,11 @@ class PanelHost {
     std::uint64_t updates = 0;
   };
 
+  // Token ids below this are kept in an array.
+  static constexpr std::uint32_t kLowTokens = 4096;
+
+  void setHighToken(std::uint32_t id, double value);
+  double highToken(std::uint32_t id) const;
   // The growth of the gauges' icon records, kept apart from the calls each tick makes.
   [[gnu::cold, gnu::noinline]] void makeIconRoom(std::size_t instance);
   void updateIcons(ElementHeader* element, int depth, std::uint32_t& iconIndex, int& visited);

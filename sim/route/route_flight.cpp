@@ -136,7 +136,7 @@ std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& c
     error = problem;
   } else {
     Trace trace;
-    GroundModel model(scenario.ground, kFlightRate, trace);
+    GroundModel model(scenario, trace);
     RunHistory history(1);
     GroundStory story(nullptr, &history, kFlightRate);
     FlightWatch watch(flight, check.route.anchor);

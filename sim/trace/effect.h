@@ -216,10 +216,11 @@ struct ImageEffect {
   }
 };
 
-// kavelsim's ground model (not the module): the aircraft's mode, with a push turn under way
-// ("push-left", "push-right"), its speed (m/s, negative backwards), heading and heading order (degrees;
-// none without an order) and position (degrees), written when the mode, the push turn or the order
-// changes. No expectation names it as an effect: `expect ground` looks at the model's state.
+// kavelsim's ground model (not the module), source "ground model": the aircraft's mode, with a push
+// turn under way ("push-left", "push-right"), its speed (m/s, negative backwards), heading and heading
+// order (degrees; none without an order) and position (degrees), written when the mode, the push turn
+// or the order changes (not at the tug's steps of a tenth of a degree a call as it steers). No
+// expectation names it as an effect: `expect ground` looks at the model's state.
 struct GroundEffect {
   static constexpr EffectKind kKind = EffectKind::Ground;
   static constexpr std::string_view kName = "ground";

@@ -18,18 +18,35 @@ constexpr double kDt = 1.0 / kRate;
 constexpr std::uint32_t kQuarterTurnOrder = 1073741824;  // 90° as a fraction of a turn × 2^32
 constexpr std::uint32_t kTowFive = 5;
 
+// A token the scenario writes at a tick (its action is what tells the model to look).
+struct TokenAt {
+  std::int64_t tick;
+  std::uint32_t id;
+};
+
 class Ground {
  public:
-  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 37.27, 0.0}) : host_(trace_) {
-    GroundSetup setup;
-    setup.on = true;
-    setup.start = start;
-    setup.parameters = parameters;
-    model_.emplace(setup, kRate, trace_);
+  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 37.27, 0.0},
+                  std::initializer_list<TokenAt> writes = {})
+      : host_(trace_) {
+    Scenario scenario;
+    scenario.clock.rate = kRate;
+    scenario.ground.on = true;
+    scenario.ground.start = start;
+    scenario.ground.parameters = parameters;
+    for (const TokenAt& write : writes) {
+      Action action;
+      action.kind = Action::Kind::Token;
+      action.ticks = TickRange{write.tick, write.tick};
+      action.id = write.id;
+      scenario.actions.push_back(action);
+    }
+    model_.emplace(scenario, trace_);
     trace_.attach(*model_);
   }
 
   // One tick: the key events the gauges sent, then the model's step.
+  std::int64_t now() const { return tick_; }
   void tick(std::initializer_list<GroundKey> keys = {}) {
     trace_.setTick(tick_);
     model_->startOfTick(tick_, host_);
@@ -161,10 +178,14 @@ TEST(GroundModel, HeadingOrdersReadAsAFractionOfATurn) {
 }
 
 TEST(GroundModel, TheParkingBrakeHoldsATowAndLetsItGoOn) {
-  Ground ground;
+  constexpr std::int64_t kSet = 181;
+  constexpr std::int64_t kReleased = kSet + 18 * 10 + 18;
+  Ground ground({}, GroundPlace{55.6, 37.27, 0.0},
+                {{kSet, kavel::token::kParkingBrake}, {kReleased, kavel::token::kParkingBrake}});
   ground.tick({{ground_key::kTow, kTowFive}});
   ground.ticks(18 * 10);
   EXPECT_DOUBLE_EQ(ground.state().speed, 5 * 0.3048);
+  ASSERT_EQ(ground.now(), kSet);
   ground.host().setToken(kavel::token::kParkingBrake, 32767);
   ground.ticks(18 * 10);
   EXPECT_EQ(ground.state().speed, 0.0);
@@ -172,6 +193,7 @@ TEST(GroundModel, TheParkingBrakeHoldsATowAndLetsItGoOn) {
   const double north = ground.state().north;
   ground.ticks(18);
   EXPECT_EQ(ground.state().north, north);
+  ASSERT_EQ(ground.now(), kReleased);
   ground.host().setToken(kavel::token::kParkingBrake, 0);
   ground.tick();
   EXPECT_GT(ground.state().north, north);
@@ -179,7 +201,9 @@ TEST(GroundModel, TheParkingBrakeHoldsATowAndLetsItGoOn) {
 
 TEST(GroundModel, TokensFollowTheAircraftAndTheScenarioCanMoveIt) {
   // 60° north: a metre east is twice the share of a turn it is at the equator.
-  Ground ground(withoutInertia(), GroundPlace{60.0, 10.0, 90.0});
+  constexpr std::int64_t kMoved = 19;
+  Ground ground(withoutInertia(), GroundPlace{60.0, 10.0, 90.0},
+                {{kMoved, kavel::token::kLatitude}, {kMoved, kavel::token::kHeading}});
   PanelHost& host = ground.host();
   ground.tick();
   const double turn0 = host.token(kavel::token::kLongitude);
@@ -193,6 +217,7 @@ TEST(GroundModel, TokensFollowTheAircraftAndTheScenarioCanMoveIt) {
   EXPECT_EQ(host.token(kavel::token::kHeading), 90.0);
 
   // The scenario puts the aircraft 100 m north and turns it: the model goes on from there.
+  ASSERT_EQ(ground.now(), kMoved);
   host.setToken(kavel::token::kLatitude, latitudeToken(60.0) + 100.0);
   host.setToken(kavel::token::kHeading, 0.0);
   ground.tick();
@@ -220,13 +245,16 @@ TEST(GroundModel, ATraceLineOnlyWhenTheModeTurnOrOrderChanges) {
   EXPECT_EQ(lines.count, 3u);  // the turn done
   ground.tick({{ground_key::kPushBackToggle, 0}, {ground_key::kTow, kTowFive}, {ground_key::kHeading, kQuarterTurnOrder}});
   EXPECT_EQ(lines.count, 4u);
-  // An order that moves on every call: a line a simulated second, not one a call.
-  for (std::uint32_t i = 1; i <= 36; ++i) ground.tick({{ground_key::kHeading, kQuarterTurnOrder + i * 1192755}});
-  EXPECT_EQ(lines.count, 6u);
+  // The tug steering a tenth of a degree a call gives no new order; a jump to another heading does.
+  constexpr std::uint32_t kTenthOfADegree = 1192755;
+  for (std::uint32_t i = 1; i <= 36; ++i) ground.tick({{ground_key::kHeading, kQuarterTurnOrder + i * kTenthOfADegree}});
+  EXPECT_EQ(lines.count, 4u);
+  ground.tick({{ground_key::kHeading, kQuarterTurnOrder * 2}});
+  EXPECT_EQ(lines.count, 5u);
   ground.ticks(100);
-  EXPECT_EQ(lines.count, 6u);
+  EXPECT_EQ(lines.count, 5u);
   ground.tick({{ground_key::kStop, 0}});
-  EXPECT_EQ(lines.count, 7u);
+  EXPECT_EQ(lines.count, 6u);
 }
 
 }  // namespace
