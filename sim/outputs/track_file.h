@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sim/ground/ground_model.h"
+#include "sim/os/buffered_output.h"
 
 namespace kavelsim {
 
@@ -19,16 +20,12 @@ class TrackFile final : public GroundObserver {
   TrackFile(std::ostream& out, double rate);
   void afterStep(std::int64_t tick, const GroundModel& model) override;
   // Writes what is buffered; false when any write failed.
-  bool finish();
+  bool finish() { return output_.finish(); }
 
  private:
-  void flush();
-
-  std::ostream& out_;
+  BufferedOutput output_;
   double rate_;
   std::int64_t second_ = -1;
-  bool failed_ = false;
-  std::string buffer_;
 };
 
 }  // namespace kavelsim
