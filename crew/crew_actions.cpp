@@ -11,6 +11,7 @@
 #include "module/catalogue.h"
 #include "module/numeric.h"
 #include "module/panel.h"
+#include "module/parking_brake.h"
 
 namespace kavel::crew {
 namespace {
@@ -50,7 +51,7 @@ constexpr double k2077GermSetting = 7600.0;
 
 void engineerPreparation(std::int32_t c) {
   if (refreshToken(crewTokens().seatBeltSign) == kTokenOn) sendKeyEvent(key::kSeatBeltSignToggle);
-  if (refreshToken(crewTokens().parkingBrake) < kParkingBrakeReleasedBelow) sendKeyEvent(key::kParkingBrake);
+  if (refreshToken(crewTokens().parkingBrake) < kParkingBrakeSetFrom) sendKeyEvent(key::kParkingBrake);
   if (refreshToken(crewTokens().autopilot) == kTokenOff && c < kAutopilotMasterBelow)
     keyAndFollow(key::kAutopilotMaster);
 }

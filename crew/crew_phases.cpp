@@ -16,6 +16,7 @@
 #include "module/ground_crew_state.h"
 #include "module/numeric.h"
 #include "module/panel.h"
+#include "module/parking_brake.h"
 #include "module/random.h"
 #include "module/sound.h"
 #include "platform/platform.h"
@@ -210,7 +211,7 @@ bool taxiOutBlock() {
   const double parkingBrake = refreshToken(tokens.parkingBrake);
   if (refreshToken(tokens.starterEngaged) > 0.0 && state.engineerEnabled == 1)
     sendKeyEvent(key::kStarterRelease);
-  if (parkingBrake < kParkingBrakeReleasedBelow) advance(kBrakeCheck, kDelay0To499);
+  if (parkingBrake < kParkingBrakeSetFrom) advance(kBrakeCheck, kDelay0To499);
   return true;
 }
 

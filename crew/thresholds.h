@@ -6,10 +6,6 @@
 
 namespace kavel::crew {
 
-// Token 323: the parking brake counts as released below this (set, for the taxi-out and the
-// engineer's preparation alike).
-inline constexpr double kParkingBrakeReleasedBelow = 32000.0;
-
 // Token 332: 0 is the gear up, above this it is down.
 inline constexpr double kGearRetracted = 0.0;
 inline constexpr double kGearDownAbove = 15000.0;

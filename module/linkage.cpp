@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "module/gauge_logic.h"
+#include "module/gauge_names.h"
 #include "module/panel.h"
 #include "resources/resource_ids.h"
 
@@ -29,20 +30,20 @@ extern GaugeHeader gaugeHeaders[kGaugeCount];
 
 // --- Icon update callbacks ---------------------------------------------------------------------
 
-double KAVEL_CALL apuIconUpdate(ElementHeader*) {
-  kavel::apuSoundUpdate();
+double KAVEL_CALL ai9IconUpdate(ElementHeader*) {
+  kavel::ai9GaugeUpdate();
   return 0.0;
 }
-double KAVEL_CALL switchClickIconUpdate(ElementHeader*) {
-  kavel::switchClickUpdate();
+double KAVEL_CALL soundIconUpdate(ElementHeader*) {
+  kavel::soundGaugeUpdate();
   return 0.0;
 }
 double KAVEL_CALL aircondIconUpdate(ElementHeader*) {
-  kavel::aircondSoundUpdate();
+  kavel::aircondGaugeUpdate();
   return 0.0;
 }
-double KAVEL_CALL directionLeverIconUpdate(ElementHeader*) { return kavel::directionLeverImage(); }
-double KAVEL_CALL steeringLeverIconUpdate(ElementHeader*) { return kavel::steeringLeverImage(); }
+double KAVEL_CALL directionLeverIconUpdate(ElementHeader*) { return kavel::tugGaugeDirectionLeverImage(); }
+double KAVEL_CALL steeringLeverIconUpdate(ElementHeader*) { return kavel::tugGaugeSteeringLeverImage(); }
 
 // --- Element lists -------------------------------------------------------------------------------
 
@@ -52,8 +53,8 @@ constexpr IconElement offImageIcon(GaugeIndex gauge, ElementUpdateCallback updat
                      nullptr, kIconMode, 1, update};
 }
 
-IconElement ai9Icon = offImageIcon(kAI9, apuIconUpdate);
-IconElement soundIcon = offImageIcon(kSound, switchClickIconUpdate);
+IconElement ai9Icon = offImageIcon(kAI9, ai9IconUpdate);
+IconElement soundIcon = offImageIcon(kSound, soundIconUpdate);
 IconElement aircondIcon = offImageIcon(kAircond, aircondIconUpdate);
 IconElement directionLeverIcon{{KAVEL_ELEMENT_ICON, kavel::kBitmapDirectionLeverBack, 15, 15,
                                 &gaugeHeaders[kTug], nullptr, kLeverIconFlags},
@@ -134,27 +135,27 @@ void KAVEL_CALL squawkCallback(GaugeHeader*, std::int32_t, std::uint32_t) { kave
 constexpr std::int32_t kMouseHandled = 1;
 
 std::int32_t KAVEL_CALL forwardArea(const MousePosition*, std::uint32_t) {
-  kavel::selectForward();
+  kavel::tugGaugeSelectForward();
   return kMouseHandled;
 }
 std::int32_t KAVEL_CALL neutralArea(const MousePosition*, std::uint32_t) {
-  kavel::selectNeutral();
+  kavel::tugGaugeSelectNeutral();
   return kMouseHandled;
 }
 std::int32_t KAVEL_CALL backArea(const MousePosition*, std::uint32_t) {
-  kavel::selectBack();
+  kavel::tugGaugeSelectBack();
   return kMouseHandled;
 }
 std::int32_t KAVEL_CALL steerLeftArea(const MousePosition*, std::uint32_t) {
-  kavel::selectSteering(-1);
+  kavel::tugGaugeSelectSteering(-1);
   return kMouseHandled;
 }
 std::int32_t KAVEL_CALL steerCentreArea(const MousePosition*, std::uint32_t) {
-  kavel::selectSteering(0);
+  kavel::tugGaugeSelectSteering(0);
   return kMouseHandled;
 }
 std::int32_t KAVEL_CALL steerRightArea(const MousePosition*, std::uint32_t) {
-  kavel::selectSteering(1);
+  kavel::tugGaugeSelectSteering(1);
   return kMouseHandled;
 }
 
@@ -187,15 +188,17 @@ constexpr GaugeHeader gaugeHeader(const char* name, std::uint32_t size, const Mo
                      areas,                callback};
 }
 
+// A panel places each gauge by its name (module/gauge_names.h); the entry of its logic is named after
+// it (module/gauge_logic.h).
 GaugeHeader gaugeHeaders[kGaugeCount] = {
-    gaugeHeader<kAI9>("AI9", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kSound>("Sound", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kAircond>("Aircond", kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kPan>("Pan", kSmallGaugeSize, nullptr, panCallback),
-    gaugeHeader<kCrew>("Crew", kSmallGaugeSize, nullptr, crewCallback),
-    gaugeHeader<kStewardess>("Stewardess", kSmallGaugeSize, nullptr, stewardessCallback),
-    gaugeHeader<kTug>("Tug", kTugGaugeSize, tugMouseAreas, tugCallback),
-    gaugeHeader<kSquawk>("Squawk", kSmallGaugeSize, nullptr, squawkCallback),
+    gaugeHeader<kAI9>(kavel::gauge_name::kAi9, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kSound>(kavel::gauge_name::kSound, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kAircond>(kavel::gauge_name::kAircond, kSmallGaugeSize, nullptr, nullptr),
+    gaugeHeader<kPan>(kavel::gauge_name::kPan, kSmallGaugeSize, nullptr, panCallback),
+    gaugeHeader<kCrew>(kavel::gauge_name::kCrew, kSmallGaugeSize, nullptr, crewCallback),
+    gaugeHeader<kStewardess>(kavel::gauge_name::kStewardess, kSmallGaugeSize, nullptr, stewardessCallback),
+    gaugeHeader<kTug>(kavel::gauge_name::kTug, kTugGaugeSize, tugMouseAreas, tugCallback),
+    gaugeHeader<kSquawk>(kavel::gauge_name::kSquawk, kSmallGaugeSize, nullptr, squawkCallback),
 };
 
 GaugeHeader* const gaugeTable[kGaugeCount + 1] = {

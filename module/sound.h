@@ -1,5 +1,6 @@
 // The module's two sound channels: one wave for the whole module, and command strings that play
-// beside it to their end.
+// beside it to their end. The wave flags are defined here alone; the header stays free of platform
+// includes so that kavelsim can take the flags from it without linking the logic.
 #ifndef KAVEL_MODULE_SOUND_H
 #define KAVEL_MODULE_SOUND_H
 

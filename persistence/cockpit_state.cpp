@@ -1,4 +1,4 @@
-// The cockpit state file, "gauges/Kavel_cfg/Kavel.ini": switch positions, radio-compass
+// The cockpit state file (kStateFilePath, module/state_file_rows.h): switch positions, radio-compass
 // frequencies, the transponder code, crew and 3D-cockpit settings, kept from one flight to the next.
 // The start hook loads it (creating the 68 variables that carry it), the end hook saves it.
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "sim/load/gauge_table.h"
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/outputs/run_outputs.h"
 #include "sim/outputs/track_file.h"
 #include "sim/outputs/track_picture.h"
@@ -36,22 +37,19 @@ constexpr char kModuleFileName[] = "Kavelsys.gau";
 // that neither a change of folder nor the loader's search path changes which file is loaded.
 std::string modulePath(const Options& options) {
   std::error_code code;
-  if (options.module) return std::filesystem::absolute(*options.module, code).string();
+  if (options.module) return absolutePath(*options.module, code).string();
   const std::filesystem::path program = runningExecutablePath();
-  if (program.empty()) return std::filesystem::absolute(kModuleFileName, code).string();
+  if (program.empty()) return absolutePath(kModuleFileName, code).string();
   return (program.parent_path() / kModuleFileName).string();
 }
-
-struct Module {
-  std::unique_ptr<LoadedModule> loaded;
-  ModuleTable table;
-};
 
 std::ostream& quiet() {
   static std::ostringstream discarded;
   discarded.str({});
   return discarded;
 }
+
+}  // namespace
 
 std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   const std::string path = modulePath(options);
@@ -71,8 +69,7 @@ std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   return module;
 }
 
-// The errors of a scenario, in line order and at most kMostScenarioErrors of them, then its warnings.
-void printProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
+void printScenarioProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
   std::stable_sort(reading.errors.begin(), reading.errors.end(),
                    [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
   std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
@@ -84,23 +81,13 @@ void printProblems(const std::string& path, ScenarioReading& reading, std::ostre
   for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
 }
 
-// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
-// that changed a value: --all-writes is for the trace. The ground model tells its own story to them
-// (RunOutputs::watchGround), in words rather than its trace lines.
-class RecordFeed final : public EffectListener {
- public:
-  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
-  void onEffect(const Effect& effect, const Trace& trace) override {
-    if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
-    const std::string arguments = Trace::arguments(effect);
-    consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
-  }
-
- private:
-  EffectConsumer& consumer_;
-};
-
-}  // namespace
+void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
+  // The ground model tells its own story to the readers for people (RunOutputs::watchGround), in words
+  // rather than its trace lines.
+  if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
+  const std::string arguments = Trace::arguments(effect);
+  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+}
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = readWholeFile(options.scenario);
@@ -113,7 +100,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<Module> module = loadModule(options, reading.errors.empty() ? err : quiet());
   if (!module && reading.errors.empty()) return kExitNoModule;
   if (module) checkAgainstModule(reading.scenario, module->table, reading.errors, reading.warnings);
-  printProblems(options.scenario, reading, err);
+  printScenarioProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
   Scenario& scenario = reading.scenario;
   const bool renderTrack = options.command == Options::Command::Render && options.gauge == kTrackPictureName;
@@ -178,8 +165,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   useScratchFolder(root->temporary);
   std::error_code code;
-  const std::filesystem::path startFolder = std::filesystem::current_path(code);
-  std::filesystem::current_path(root->path, code);
+  const std::filesystem::path startFolder = currentFolder(code);
+  enterFolder(root->path, code);
   if (code) {
     err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
     removeSimRoot(*root);
@@ -187,7 +174,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const auto leave = [&] {
     std::error_code ignored;
-    std::filesystem::current_path(startFolder, ignored);
+    enterFolder(startFolder, ignored);
   };
   if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
     err << problem << "\n";

@@ -9,7 +9,7 @@
 
 #include "sim/command_line.h"
 #include "sim/commands.h"
-#include "sim/host/os_calls.h"
+#include "sim/os/system.h"
 
 int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());

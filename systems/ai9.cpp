@@ -29,6 +29,6 @@ SoundLoop& apuSoundLoop() { return apu; }
 
 }  // namespace systems
 
-void apuSoundUpdate() { systems::updateSoundLoop(systems::apu, systems::kApu, systems::apuState); }
+void ai9GaugeUpdate() { systems::updateSoundLoop(systems::apu, systems::kApu, systems::apuState); }
 
 }  // namespace kavel

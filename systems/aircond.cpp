@@ -28,6 +28,6 @@ SoundLoop& aircondSoundLoop() { return aircond; }
 
 }  // namespace systems
 
-void aircondSoundUpdate() { systems::updateSoundLoop(systems::aircond, systems::kAircond, systems::aircondState); }
+void aircondGaugeUpdate() { systems::updateSoundLoop(systems::aircond, systems::kAircond, systems::aircondState); }
 
 }  // namespace kavel

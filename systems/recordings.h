@@ -3,24 +3,26 @@
 #ifndef KAVEL_SYSTEMS_RECORDINGS_H
 #define KAVEL_SYSTEMS_RECORDINGS_H
 
+#include "module/recordings.h"
+
 namespace kavel::systems::recording {
 
 // APU.
-inline constexpr char kApuStart[] = R"(gauges\Kavel_cfg\sound\ai9_start.wav)";
-inline constexpr char kApuLoop[] = R"(gauges\Kavel_cfg\sound\ai9_loop.wav)";
-inline constexpr char kApuStop[] = R"(gauges\Kavel_cfg\sound\ai9_stop.wav)";
+inline constexpr auto kApuStart = recordingPath(recording_folder::kSound, "ai9_start.wav");
+inline constexpr auto kApuLoop = recordingPath(recording_folder::kSound, "ai9_loop.wav");
+inline constexpr auto kApuStop = recordingPath(recording_folder::kSound, "ai9_stop.wav");
 
 // Air conditioning.
-inline constexpr char kAircondStart[] = R"(gauges\Kavel_cfg\sound\cond_start.wav)";
-inline constexpr char kAircondLoop[] = R"(gauges\Kavel_cfg\sound\cond_loop.wav)";
-inline constexpr char kAircondStop[] = R"(gauges\Kavel_cfg\sound\cond_stop.wav)";
+inline constexpr auto kAircondStart = recordingPath(recording_folder::kSound, "cond_start.wav");
+inline constexpr auto kAircondLoop = recordingPath(recording_folder::kSound, "cond_loop.wav");
+inline constexpr auto kAircondStop = recordingPath(recording_folder::kSound, "cond_stop.wav");
 
 // Cockpit sounds 1 to 5; the first three are also the three switches' clicks.
-inline constexpr char kSound1[] = R"(play gauges\Kavel_cfg\sound\snd_1.wav)";
-inline constexpr char kSound2[] = R"(play gauges\Kavel_cfg\sound\snd_2.wav)";
-inline constexpr char kSound3[] = R"(play gauges\Kavel_cfg\sound\snd_3.wav)";
-inline constexpr char kSound4[] = R"(play gauges\Kavel_cfg\sound\snd_4.wav)";
-inline constexpr char kSound5[] = R"(play gauges\Kavel_cfg\sound\snd_5.wav)";
+inline constexpr auto kSound1 = recordingCommand(recording_folder::kSound, "snd_1.wav");
+inline constexpr auto kSound2 = recordingCommand(recording_folder::kSound, "snd_2.wav");
+inline constexpr auto kSound3 = recordingCommand(recording_folder::kSound, "snd_3.wav");
+inline constexpr auto kSound4 = recordingCommand(recording_folder::kSound, "snd_4.wav");
+inline constexpr auto kSound5 = recordingCommand(recording_folder::kSound, "snd_5.wav");
 
 }  // namespace kavel::systems::recording
 

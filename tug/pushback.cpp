@@ -1,15 +1,16 @@
-// The pushback: the lever operations of the tug's panel, and on every call of the "Tug" gauge the
-// starting and stopping phases, the back push with its one turn, the forward tow along the chosen
-// route, the wrap of the ordered heading and the heading order of the steering lever.
+// The pushback: on every call of the "Tug" gauge the starting and stopping phases, the back push with
+// its one turn, the forward tow along the chosen route, the wrap of the ordered heading and the heading
+// order of the steering lever; and the steps of it that the control panel's levers take too.
+#include "tug/pushback.h"
+
 #include <cstdint>
 #include <limits>
 
 #include "module/catalogue.h"
 #include "module/gauge_logic.h"
 #include "module/ground_crew_state.h"
-#include "module/numeric.h"
 #include "module/panel.h"
-#include "module/random.h"
+#include "module/parking_brake.h"
 #include "module/sound.h"
 #include "platform/platform.h"
 #include "tug/heading.h"
@@ -21,9 +22,6 @@
 namespace kavel {
 namespace tug {
 namespace {
-
-constexpr std::int32_t kStartDelaySpread = 5000;  // a click sets the tick to -4999..0
-constexpr double kBrakeSetFrom = 32000.0;          // token 323
 
 // Ticks of the starting phase.
 constexpr std::int32_t kTugStateShownBelow = 10;
@@ -58,8 +56,8 @@ TokenVariable parkingBrake{token::kParkingBrake, 0, 0.0};
 TokenVariable latitude{token::kLatitude, 0, 0.0};
 TokenVariable longitude{token::kLongitude, 0, 0.0};
 
-TugControl& control() { return state.control; }
-TugRoute& route() { return state.route; }
+TugControl& control() { return tugState().control; }
+TugRoute& route() { return tugState().route; }
 
 // The tick stops at its largest value rather than overflow while the brake stays set.
 void countTick() {
@@ -68,38 +66,20 @@ void countTick() {
 std::int64_t tick() { return control().tugTick; }
 std::int64_t straightLength() { return route().straightLength; }
 
-void askMechanic(std::int32_t request) { groundCrewState().state = request; }
+Position& aircraft() { return tugState().aircraft; }
 
 void refreshAircraftPosition() {
   const double north = refreshToken(latitude);
   const double turn = refreshToken(longitude);
-  state.aircraft = aircraftPosition(north, turn);
+  aircraft() = aircraftPosition(north, turn);
 }
 
 void sendTugHeading(float tenths) { sendKeyEvent(key::kTugHeading, headingOrderValue(tenths)); }
 
-void orderCurrentHeading() {
-  control().commandedHeading = static_cast<float>(refreshToken(heading) * kTenthsPerDegree);
-  sendTugHeading(control().commandedHeading);
-}
-
-void chooseTugRoute() {
-  refreshAircraftPosition();
-  chooseRoute(route(), state.aircraft);
-}
-
-// Forward or back: the order starts (or starts again) from a random delay.
-void orderTug(std::int32_t direction) {
-  if (control().tugPhase == kIdle) control().tugPhase = kStarting;
-  askMechanic(mechanic::kStanding);
-  control().directionLever = direction;
-  control().tugTick = -remainderTowardZero(drawRandom(), kStartDelaySpread);
-}
-
 void startingPhase() {
   if (control().tugPhase != kStarting) return;
   countTick();
-  const bool brakeReleased = refreshToken(parkingBrake) < kBrakeSetFrom;
+  const bool brakeReleased = refreshToken(parkingBrake) < kParkingBrakeSetFrom;
   if (control().tugTick == kBrakeOffCall && brakeReleased) {
     playCommand(recording::kPushbackOff);
     askMechanic(mechanic::kSignal);
@@ -111,8 +91,7 @@ void startingPhase() {
     askMechanic(mechanic::kSignalThenWalk);
   }
   if (control().tugTick > kMoveAfter && brakeReleased) {
-    control().tugPhase = kMoving;
-    control().tugTick = 0;
+    enterPhase(control(), kMoving);
     if (control().directionLever == kLeverForward) sendKeyEvent(key::kTowForward, key::kTowForwardValue);
     if (control().directionLever == kLeverBack) sendKeyEvent(key::kPushBack);
   }
@@ -131,8 +110,7 @@ void stoppingPhase() {
   }
   if (control().tugTick == kTugLeavingCall) writeVariable(var::kTugState, kTugStateLeaving);
   if (control().tugTick > kStoppedAfter) {
-    control().tugPhase = kIdle;
-    control().tugTick = 0;
+    enterPhase(control(), kIdle);
     writeVariable(var::kTugState, kTugStateGone);
     askMechanic(mechanic::kWalkAway);
   }
@@ -156,12 +134,11 @@ void backPush() {
   if (tick() == turnAt && control().steeringLever == kSteerRight) turnDuringPush(key::kTurnRight);
   if (tick() > turnAt + kPushEndsAfterTurn) {
     sendKeyEvent(key::kPushBack);
-    control().tugPhase = kStopping;
-    control().tugTick = 0;
+    enterPhase(control(), kStopping);
     control().steeringLever = kSteerCentre;
     if (route().routeFound == 1) {
       control().directionLever = kLeverForward;
-      control().tugPhase = kMoving;
+      enterPhase(control(), kMoving);
       sendKeyEvent(key::kTowForward, key::kTowForwardValue);
       orderCurrentHeading();
     }
@@ -175,23 +152,22 @@ void followRoute() {
   refreshAircraftPosition();
   const RouteRow& row = route().rows[route().startRow];
   if (route().pointIndex == 0) {
-    if (routeDistance(state.aircraft, route().anchor) < kPointReached) {
+    if (routeDistance(aircraft(), route().anchor) < kPointReached) {
       sendKeyEvent(key::kTugStop);
       control().directionLever = kLeverNeutral;
       route().routeFound = 0;
       control().steeringLever = kSteerCentre;
-      control().tugPhase = kStopping;
-      control().tugTick = 0;
+      enterPhase(control(), kStopping);
     }
     // The final leg has no window around the heading.
-    const float bearing = positiveBearing(bearingTo(row.points[0], state.aircraft));
+    const float bearing = positiveBearing(bearingTo(row.points[0], aircraft()));
     control().commandedHeading = nudgeHeading(control().commandedHeading, bearing, aircraftHeading);
     sendTugHeading(control().commandedHeading);
   } else if (route().pointIndex > 0) {
     const Position aimed = row.points[route().pointIndex - 1];
-    if (routeDistance(state.aircraft, aimed) < kPointReached) route().pointIndex -= 1;
+    if (routeDistance(aircraft(), aimed) < kPointReached) route().pointIndex -= 1;
     const float bearing =
-        bearingNearHeading(positiveBearing(bearingTo(aimed, state.aircraft)), aircraftHeading);
+        bearingNearHeading(positiveBearing(bearingTo(aimed, aircraft())), aircraftHeading);
     control().commandedHeading = nudgeHeading(control().commandedHeading, bearing, aircraftHeading);
     sendTugHeading(control().commandedHeading);
   }
@@ -227,29 +203,20 @@ void runPushback() {
 
 TugState& tugState() { return state; }
 
+void askMechanic(std::int32_t request) { groundCrewState().state = request; }
+
+void orderCurrentHeading() {
+  control().commandedHeading = static_cast<float>(refreshToken(heading) * kTenthsPerDegree);
+  sendTugHeading(control().commandedHeading);
+}
+
+void chooseTugRoute() {
+  refreshAircraftPosition();
+  chooseRoute(route(), aircraft());
+}
+
 }  // namespace tug
 
 void tugGaugeTick() { tug::runPushback(); }
-
-void selectForward() {
-  tug::orderTug(tug::kLeverForward);
-  tug::orderCurrentHeading();
-  tug::chooseTugRoute();
-}
-
-void selectBack() {
-  tug::orderTug(tug::kLeverBack);
-  tug::chooseTugRoute();
-}
-
-void selectNeutral() {
-  tug::TugControl& control = tug::tugState().control;
-  if (control.tugPhase > tug::kIdle) control.tugPhase = tug::kStopping;
-  control.directionLever = tug::kLeverNeutral;
-  control.tugTick = 0;
-  sendKeyEvent(tug::key::kTugStop);
-}
-
-void selectSteering(std::int32_t position) { tug::tugState().control.steeringLever = position; }
 
 }  // namespace kavel

@@ -38,8 +38,15 @@ struct TugState {
   Position aircraft;  // as last computed from tokens 71 and 72
 };
 
-// The record itself; tests set it to reach a phase directly.
+// The record itself, the one way to it; tests set it to reach a phase directly.
 TugState& tugState();
+
+// A phase counts its calls from 0. Every change of phase goes through here but the start's, whose
+// count runs up from a random delay.
+inline void enterPhase(TugControl& control, std::int32_t phase) {
+  control.tugPhase = phase;
+  control.tugTick = 0;
+}
 
 }  // namespace kavel::tug
 

@@ -24,12 +24,22 @@ KAVEL_PLATFORM_API platform::WindowHandle registerWindow(const char* className, 
                                                          void* context);
 KAVEL_PLATFORM_API void unregisterWindow(platform::WindowHandle window);
 
-// Pass null to go back to the default.
-KAVEL_PLATFORM_API void setWaveSink(WaveSink sink, void* context);
-KAVEL_PLATFORM_API void setCommandSink(CommandSink sink, void* context);
-KAVEL_PLATFORM_API void setMessageBoxAnswerer(MessageBoxAnswerer answerer, void* context);
-KAVEL_PLATFORM_API void setPauseHandler(PauseHandler handler, void* context);
-KAVEL_PLATFORM_API void setClockSource(ClockSource source, void* context);
+// What a host serves of the module's calls to the operating system, each member named for the
+// platform function it stands in for; a null member keeps that function's default. Every member is
+// handed the one context.
+struct HostHooks {
+  void* context = nullptr;
+  WaveSink playWave = nullptr;
+  CommandSink sendCommandString = nullptr;
+  MessageBoxAnswerer messageBox = nullptr;
+  PauseHandler pause = nullptr;
+  ClockSource utcNow = nullptr;
+};
+
+// Replaces the whole table: a member the record leaves null goes back to its default.
+KAVEL_PLATFORM_API void installHostHooks(const HostHooks& hooks);
+// Back to the harmless defaults.
+KAVEL_PLATFORM_API void removeHostHooks();
 
 // Whether a file that is replaced is flushed to the disk before it takes the old one's place (the
 // default, so that a cut in the power leaves the old file or the new one). A host whose simulator

@@ -7,43 +7,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/portable/folder_snapshot.h"
-#include "platform/portable/listed_open.h"
-#include "platform/portable/path_resolver.h"
-#include "platform/portable/runtime_scan.h"
+#include "platform/portable/os.h"
+#include "platform/portable/slot_pool.h"
+#include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/path_resolver.h"
+#include "platform/windows_like/runtime_scan.h"
 
 namespace kavel::platform {
 
 // A few files open at once, in fixed storage: a click that reads the route files asks for no memory.
 struct TextFile {
   portable::ScanSource source;
-  bool inUse = false;
+  int fd = -1;
 };
 
 namespace {
 constexpr std::size_t kOpenAtOnce = 8;
-TextFile openFiles[kOpenAtOnce];
-std::mutex openFilesGuard;
-
-TextFile* freeSlot() {
-  const std::lock_guard<std::mutex> lock(openFilesGuard);
-  for (TextFile& file : openFiles) {
-    if (file.inUse) continue;
-    file.inUse = true;
-    return &file;
-  }
-  return nullptr;
-}
+portable::SlotPool<TextFile, kOpenAtOnce> openFiles;
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 
-// A listed file through its listing's folder (listed_open.h), anything else through the resolver.
+std::ptrdiff_t readDescriptor(void* file, unsigned char* buffer, std::size_t size) {
+  ssize_t got = -1;
+  do got = ::read(static_cast<TextFile*>(file)->fd, buffer, size);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// A listed file through its listing's folder (openListedFile, os.h), anything else through the resolver.
 int openForReading(const char* path) {
   char written[portable::kPathCapacity];
   const std::size_t size = std::strlen(path);
@@ -66,13 +63,15 @@ TextFile* textOpen(const char* path) {
   const int fd = openForReading(path);
   if (fd < 0) return nullptr;
   struct stat info {};
-  TextFile* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? freeSlot() : nullptr;
+  TextFile* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? openFiles.take() : nullptr;
   if (opened == nullptr) {
     ::close(fd);
     return nullptr;
   }
   opened->source = portable::ScanSource{};
-  opened->source.fd = fd;
+  opened->source.read = readDescriptor;
+  opened->source.file = opened;
+  opened->fd = fd;
   return opened;
 }
 
@@ -88,9 +87,8 @@ int textScanRow(TextFile* file, float (&row)[6]) {
 
 void textClose(TextFile* file) {
   if (file == nullptr) return;
-  ::close(file->source.fd);
-  const std::lock_guard<std::mutex> lock(openFilesGuard);
-  file->inUse = false;
+  ::close(file->fd);
+  openFiles.giveBack(file);
 }
 
 }  // namespace kavel::platform

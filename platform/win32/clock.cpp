@@ -1,6 +1,6 @@
 // The system clock in UTC.
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::platform {
 

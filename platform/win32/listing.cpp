@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::platform {
 namespace {

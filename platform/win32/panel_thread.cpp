@@ -1,6 +1,6 @@
 // What blocks the panel thread: the pause and the modal message box.
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::platform {
 

@@ -1,6 +1,6 @@
 // The IPC data module's window: found by class alone, spoken to with a synchronous message.
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::platform {
 

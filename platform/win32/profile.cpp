@@ -1,6 +1,6 @@
 // The cockpit state file through the Windows profile functions themselves.
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::platform {
 

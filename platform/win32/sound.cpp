@@ -1,7 +1,7 @@
 // Wave playback and multimedia command strings. The module's wave flags (1, 8, 16) are the API's
 // SND_ASYNC, SND_LOOP and SND_NOSTOP and pass through unchanged.
 #include "platform/platform.h"
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 #include <mmsystem.h>
 

@@ -1,7 +1,6 @@
 #include "sim/expect/expectations.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -9,6 +8,7 @@
 
 #include "sim/host/os_calls.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -43,12 +43,12 @@ std::vector<std::string> linesOf(const std::string& content) {
 
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
-  std::error_code error;
-  const bool present = std::filesystem::is_regular_file(resolved, error);
+  const PathKind kind = pathKind(resolved);
+  const bool present = kind == PathKind::File;
   const std::optional<std::string> content = present ? readWholeFile(resolved) : std::nullopt;
   bool holds = false;
   switch (expectation.fileCheck) {
-    case FileCheck::Missing: holds = !std::filesystem::exists(resolved, error); break;
+    case FileCheck::Missing: holds = kind == PathKind::Missing; break;
     case FileCheck::Contains: holds = content && content->find(expectation.fileText) != std::string::npos; break;
     case FileCheck::Line: {
       if (!content) break;

@@ -1,8 +1,8 @@
 #include "sim/ground/ground_model.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "module/catalogue.h"
 #include "sim/ground/ground_math.h"
@@ -22,8 +22,8 @@ constexpr double kSettled = 1e-6;
 constexpr double kSteeringStep = 0.25;
 enum TokenSlot : std::size_t { kNorthSlot, kTurnSlot, kHeadingSlot };
 
-// The same bits (what sameNumber asks, without its call: the model asks it of three tokens a tick).
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+// The same bits, inline (the model asks it on every tick); std::bit_cast is not in every C++ library.
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool isGroundKey(std::uint32_t id) {
   return id == ground_key::kPushBackToggle || id == ground_key::kTurnLeft || id == ground_key::kTurnRight ||
@@ -81,34 +81,9 @@ GroundPlane groundPlaneAt(double northToken, double turnToken) {
   return plane;
 }
 
-TokenWrites::TokenWrites(const std::vector<Action>& actions, std::initializer_list<std::uint32_t> ids) {
-  for (const Action& action : actions) {
-    const bool writes = action.kind == Action::Kind::Position
-                            ? std::any_of(ids.begin(), ids.end(), [](std::uint32_t id) {
-                                return id == kavel::token::kLatitude || id == kavel::token::kLongitude ||
-                                       id == kavel::token::kHeading;
-                              })
-                            : (action.kind == Action::Kind::Token || action.kind == Action::Kind::RampToken) &&
-                                  std::find(ids.begin(), ids.end(), action.id) != ids.end();
-    if (writes) ranges_.push_back(action.ticks);
-  }
-  std::sort(ranges_.begin(), ranges_.end(), [](const TickRange& a, const TickRange& b) { return a.first < b.first; });
-  std::vector<TickRange> merged;
-  for (const TickRange& range : ranges_) {
-    if (!merged.empty() && range.first <= merged.back().last) {
-      merged.back().last = std::max(merged.back().last, range.last);
-    } else {
-      merged.push_back(range);
-    }
-  }
-  ranges_ = std::move(merged);
-}
-
 GroundModel::GroundModel(const Scenario& scenario, Trace& trace)
-    : dt_(1.0 / scenario.clock.rate),
-      placed_(scenario.actions, {kavel::token::kLatitude, kavel::token::kLongitude, kavel::token::kHeading}),
-      brake_(scenario.actions, {kavel::token::kParkingBrake}), parameters_(scenario.ground.parameters),
-      start_(scenario.ground.start), trace_(trace),
+    : dt_(1.0 / scenario.clock.rate), parameters_(scenario.ground.parameters), start_(scenario.ground.start),
+      trace_(trace),
       source_(trace.addSource(std::string(kSourceName))) {
   pending_.reserve(kKeysRoom);
   applied_.reserve(kKeysRoom);
@@ -255,6 +230,7 @@ void GroundModel::writeTokens(PanelHost& host) {
   host.setToken(kavel::token::kLatitude, written_[kNorthSlot]);
   host.setToken(kavel::token::kLongitude, written_[kTurnSlot]);
   host.setToken(kavel::token::kHeading, written_[kHeadingSlot]);
+  seenWrites_ = host.tokenWrites();
 }
 
 // When the mode or the push turn changes, or an order is given, withdrawn or moved to another heading.
@@ -280,15 +256,15 @@ void GroundModel::traceLine() {
   trace_.setSource(source);
 }
 
-// The tokens, where the scenario's actions may have written them (and at the start).
-void GroundModel::readTokens(std::int64_t tick, const PanelHost& host) {
+// The tokens, at the start and after anyone but the model wrote one.
+void GroundModel::readTokens(const PanelHost& host) {
   if (!started_) {
     begin(host);
-  } else if (placed_.at(tick)) {
+  } else {
     takeTokens(host);
   }
-  if (!started_ || brake_.at(tick) || tick == 0)
-    braked_ = parameters_.brakeHolds && host.token(kavel::token::kParkingBrake) >= kBrakeSetFrom;
+  braked_ = parameters_.brakeHolds && host.token(kavel::token::kParkingBrake) >= kBrakeSetFrom;
+  seenWrites_ = host.tokenWrites();
 }
 
 void GroundModel::applyKeys() {
@@ -300,11 +276,7 @@ void GroundModel::applyKeys() {
 // the memory it touches, among the thousands of instructions of the gauges.
 void GroundModel::afterGauges(std::int64_t tick, PanelHost& host) {
   moved_ = false;
-  const bool started = started_;
-  // placed_ and brake_ advance with every tick, asked or not.
-  const bool placed = placed_.at(tick);
-  const bool brake = brake_.at(tick);
-  if (!started || placed || brake) readTokens(tick, host);
+  if (!started_ || host.tokenWrites() != seenWrites_) readTokens(host);
   applied_.clear();
   if (!pending_.empty()) applyKeys();
   // At rest with nothing asked of it, the aircraft stays where it stands and its tokens as they are.

@@ -13,7 +13,6 @@
 #define KAVELSIM_GROUND_MODEL_H
 
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <span>
@@ -81,23 +80,6 @@ struct GroundKey {
 
 class GroundModel;
 
-// The ticks at which a scenario's actions write any of some tokens. Only the scenario writes tokens
-// (the module reads them), so the model looks at its own tokens and the parking brake there and only
-// there, and a tick at rest costs it next to nothing.
-class TokenWrites {
- public:
-  TokenWrites(const std::vector<Action>& actions, std::initializer_list<std::uint32_t> ids);
-  // Ticks asked in rising order.
-  bool at(std::int64_t tick) {
-    while (next_ < ranges_.size() && ranges_[next_].last < tick) ++next_;
-    return next_ < ranges_.size() && ranges_[next_].first <= tick;
-  }
-
- private:
-  std::vector<TickRange> ranges_;  // in order, none overlapping
-  std::size_t next_ = 0;
-};
-
 // Told after the step of each tick what the model holds.
 class GroundObserver {
  public:
@@ -107,7 +89,7 @@ class GroundObserver {
 
 class GroundModel final : public EffectListener, public TickWatcher {
  public:
-  // The scenario's `ground` lines, its rate and its actions; adds the trace's source "ground model".
+  // The scenario's `ground` lines and its rate; adds the trace's source "ground model".
   GroundModel(const Scenario& scenario, Trace& trace);
 
   // Before the run: on the trace (for the key events) and on the simulation.
@@ -133,7 +115,7 @@ class GroundModel final : public EffectListener, public TickWatcher {
 
  private:
   // Out of line, what a tick seldom needs.
-  [[gnu::cold, gnu::noinline]] void readTokens(std::int64_t tick, const PanelHost& host);
+  [[gnu::cold, gnu::noinline]] void readTokens(const PanelHost& host);
   [[gnu::noinline]] void applyKeys();
   [[gnu::cold, gnu::noinline]] void traceLine();
   [[gnu::noinline]] void turnThePush(double steer);
@@ -165,8 +147,9 @@ class GroundModel final : public EffectListener, public TickWatcher {
   bool tracedOrdered_ = false;
   std::vector<GroundKey> pending_;  // key events of the tick, as they come
   std::vector<GroundKey> applied_;
-  TokenWrites placed_;  // tokens 71, 72, 86
-  TokenWrites brake_;   // token 323
+  // The host's count of token writes after the model's own: only a write by someone else (the
+  // scenario) can have moved the aircraft or set the brake, so a tick at rest costs next to nothing.
+  std::uint64_t seenWrites_ = 0;
   GroundParameters parameters_;
   std::optional<GroundPlace> start_;
   Trace& trace_;

@@ -3,7 +3,7 @@
 #ifndef KAVEL_SIM_WIN32_IMPORT_REDIRECT_H
 #define KAVEL_SIM_WIN32_IMPORT_REDIRECT_H
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 namespace kavel::sim::win32 {
 

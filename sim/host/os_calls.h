@@ -1,12 +1,12 @@
-// How kavelsim reaches the module's calls to the operating system: the recorders for sounds,
-// message boxes and pauses, the scenario clock, the IPC peer's window, and the few other things that
-// differ between systems. host_platform_portable.cpp installs them on the portable platform library;
-// the Windows build redirects the module's imports instead.
-#ifndef KAVELSIM_HOST_PLATFORM_H
-#define KAVELSIM_HOST_PLATFORM_H
+// The module's calls to the operating system, as kavelsim serves them: the recorders for sounds,
+// message boxes and pauses, the scenario clock, the IPC peer's window, and the simulator folder's
+// paths. One list on both systems: os_calls_portable.cpp installs it as the portable platform's
+// table of host hooks (platform/portable/host.h); os_calls_win32.cpp points the shipped DLL's
+// imports of the same five functions, in the same order, at kavelsim's.
+#ifndef KAVELSIM_OS_CALLS_H
+#define KAVELSIM_OS_CALLS_H
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -40,21 +40,9 @@ void closePeerWindow();
 // own file calls would find it: on the portable platform each component matched without case.
 std::string resolveSimulatorPath(const std::string& path);
 
-// Where kavelsim makes its own temporary simulator folder: the system's temporary folder, or, on a
-// system that keeps a folder in memory and names no temporary folder of its own, that one (the
-// folder is thrown away after a run that passed, and nothing in it needs to reach a disk).
-std::filesystem::path scratchFolderParent(std::error_code& error);
-
-// Whether the bytes at `address` lie in a part of a loaded program or library that is mapped read-only
-// (its constant strings, say): bytes there cannot change while it stays loaded.
-bool inReadOnlyImage(const void* address);
-
 // Whether the simulator folder is kavelsim's own scratch folder, thrown away after the run: the files
 // the module replaces there need not be flushed to the disk. A folder the user names keeps that.
 void useScratchFolder(bool scratch);
-
-// Trace lines go out byte for byte, with line feeds only.
-void useBinaryStandardOutput();
 
 }  // namespace kavelsim
 

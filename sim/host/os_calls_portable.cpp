@@ -1,10 +1,5 @@
 // The portable platform library's host side: kavelsim links the same libkavelplatform the module
 // links, so the handlers installed here are the ones the module's calls reach.
-#include <link.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include <algorithm>
 #include <vector>
 
@@ -38,20 +33,15 @@ std::intptr_t peerProcedure(void* context, std::uint32_t message, std::uintptr_t
 }  // namespace
 
 void installHostPlatform(LoadedModule&, HostEvents& events) {
-  kavel::portable::setWaveSink(onWave, &events);
-  kavel::portable::setCommandSink(onCommand, &events);
-  kavel::portable::setMessageBoxAnswerer(onMessageBox, &events);
-  kavel::portable::setPauseHandler(onPause, &events);
-  kavel::portable::setClockSource(onClock, &events);
+  kavel::portable::installHostHooks({.context = &events,
+                                     .playWave = onWave,
+                                     .sendCommandString = onCommand,
+                                     .messageBox = onMessageBox,
+                                     .pause = onPause,
+                                     .utcNow = onClock});
 }
 
-void removeHostPlatform() {
-  kavel::portable::setWaveSink(nullptr, nullptr);
-  kavel::portable::setCommandSink(nullptr, nullptr);
-  kavel::portable::setMessageBoxAnswerer(nullptr, nullptr);
-  kavel::portable::setPauseHandler(nullptr, nullptr);
-  kavel::portable::setClockSource(nullptr, nullptr);
-}
+void removeHostPlatform() { kavel::portable::removeHostHooks(); }
 
 bool openPeerWindow(IpcPeer& peer) {
   closePeerWindow();
@@ -74,38 +64,8 @@ std::string resolveSimulatorPath(const std::string& path) {
   return path;
 }
 
-std::filesystem::path scratchFolderParent(std::error_code& error) {
-  constexpr const char* kTemporaryFolderVariables[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
-  const std::filesystem::path memory("/dev/shm");
-  bool named = false;
-  for (const char* variable : kTemporaryFolderVariables) named = named || std::getenv(variable) != nullptr;
-  if (!named && std::filesystem::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0) return memory;
-  error.clear();
-  return std::filesystem::temp_directory_path(error);
-}
-
-bool inReadOnlyImage(const void* address) {
-  struct Search {
-    std::uintptr_t address;
-    bool found;
-  } search{reinterpret_cast<std::uintptr_t>(address), false};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* data) {
-        auto* wanted = static_cast<Search*>(data);
-        for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
-          const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-          if (wanted->address >= start && wanted->address - start < segment.p_memsz) wanted->found = true;
-        }
-        return wanted->found ? 1 : 0;
-      },
-      &search);
-  return search.found;
-}
 
 void useScratchFolder(bool scratch) { kavel::portable::setDurableWrites(!scratch); }
 
-void useBinaryStandardOutput() {}  // POSIX writes no carriage returns
 
 }  // namespace kavelsim

@@ -3,13 +3,9 @@
 // them to the recorder and the scenario clock. Everything else it calls is the real Win32 API (under
 // Wine here): the profile functions, the folder listing, the C library's files, and the IPC data
 // module's window, which is a real hidden top-level window of class "UIPCMAIN".
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
 #include <type_traits>
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 
 #include <mmsystem.h>
 
@@ -27,28 +23,30 @@ using kavel::ipc::kPeerWindowClass;
 HostEvents* events = nullptr;
 
 // --- What the module's redirected imports reach ----------------------------------------------------
+// Named for the platform functions whose Windows calls they stand in for, as the members of the
+// portable platform's HostHooks (platform/portable/host.h) are, and in the same order.
 
-BOOL WINAPI recordWave(LPCSTR path, UINT flags) {
+BOOL WINAPI playWave(LPCSTR path, UINT flags) {
   if (events != nullptr) events->wave(path != nullptr ? path : "", flags);
   return TRUE;
 }
 
-MCIERROR WINAPI recordCommand(LPCSTR command, LPSTR reply, UINT replyLength, HWND) {
+MCIERROR WINAPI sendCommandString(LPCSTR command, LPSTR reply, UINT replyLength, HWND) {
   if (events != nullptr) events->command(command != nullptr ? command : "");
   if (reply != nullptr && replyLength > 0) reply[0] = '\0';
   return 0;
 }
 
-int WINAPI answerMessageBox(HWND, LPCSTR text, LPCSTR, UINT) {
+int WINAPI messageBox(HWND, LPCSTR text, LPCSTR, UINT) {
   if (events != nullptr) events->messageBox(text != nullptr ? text : "");
   return IDOK;
 }
 
-void WINAPI recordPause(DWORD milliseconds) {
+void WINAPI pause(DWORD milliseconds) {
   if (events != nullptr) events->pause(milliseconds);
 }
 
-void WINAPI scenarioClock(LPSYSTEMTIME time) {
+void WINAPI utcNow(LPSYSTEMTIME time) {
   if (time == nullptr) return;
   if (events == nullptr) {
     GetSystemTime(time);
@@ -65,21 +63,24 @@ struct Redirection {
 };
 
 // Each replacement has exactly the signature of the function it stands in for.
-static_assert(std::is_same_v<decltype(&recordWave), decltype(&sndPlaySoundA)>);
-static_assert(std::is_same_v<decltype(&recordCommand), decltype(&mciSendStringA)>);
-static_assert(std::is_same_v<decltype(&answerMessageBox), decltype(&MessageBoxA)>);
-static_assert(std::is_same_v<decltype(&recordPause), decltype(&Sleep)>);
-static_assert(std::is_same_v<decltype(&scenarioClock), decltype(&GetSystemTime)>);
+static_assert(std::is_same_v<decltype(&playWave), decltype(&sndPlaySoundA)>);
+static_assert(std::is_same_v<decltype(&sendCommandString), decltype(&mciSendStringA)>);
+static_assert(std::is_same_v<decltype(&messageBox), decltype(&MessageBoxA)>);
+static_assert(std::is_same_v<decltype(&pause), decltype(&Sleep)>);
+static_assert(std::is_same_v<decltype(&utcNow), decltype(&GetSystemTime)>);
 
 template <typename Function>
 const void* address(Function* function) {
   return reinterpret_cast<const void*>(function);
 }
 
+// One row for each member of HostHooks, in its order: the hooks of both hosts are one list.
 const Redirection kRedirections[] = {
-    {"sndPlaySoundA", address(recordWave)},   {"mciSendStringA", address(recordCommand)},
-    {"MessageBoxA", address(answerMessageBox)}, {"Sleep", address(recordPause)},
-    {"GetSystemTime", address(scenarioClock)},
+    {"sndPlaySoundA", address(playWave)},
+    {"mciSendStringA", address(sendCommandString)},
+    {"MessageBoxA", address(messageBox)},
+    {"Sleep", address(pause)},
+    {"GetSystemTime", address(utcNow)},
 };
 
 // --- The IPC data module's window --------------------------------------------------------------------
@@ -136,25 +137,7 @@ void closePeerWindow() {
 // The Windows file system finds every component without regard to case already.
 std::string resolveSimulatorPath(const std::string& path) { return path; }
 
-std::filesystem::path scratchFolderParent(std::error_code& error) {
-  return std::filesystem::temp_directory_path(error);
-}
-
-// A page of an image (a program or DLL) that may only be read, or read and run.
-bool inReadOnlyImage(const void* address) {
-  MEMORY_BASIC_INFORMATION memory{};
-  if (VirtualQuery(address, &memory, sizeof memory) != sizeof memory) return false;
-  const DWORD protect = memory.Protect & 0xFFu;
-  return memory.State == MEM_COMMIT && memory.Type == MEM_IMAGE &&
-         (protect == PAGE_READONLY || protect == PAGE_EXECUTE_READ);
-}
-
 // The module's profile writes are the real WritePrivateProfileStringA, durable as Windows makes them.
 void useScratchFolder(bool) {}
-
-void useBinaryStandardOutput() {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-}
 
 }  // namespace kavelsim

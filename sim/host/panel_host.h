@@ -58,6 +58,7 @@ class PanelHost {
   // --- Tokens: one double per id, 0.0 until the scenario sets it ---
   // Inline for the ids kept in the array: the module reads tokens on every tick, the ground model writes them.
   void setToken(std::uint32_t id, double value) {
+    ++tokenWrites_;
     if (id < kLowTokens) {
       lowTokens_[id] = value;
     } else {
@@ -65,6 +66,9 @@ class PanelHost {
     }
   }
   double token(std::uint32_t id) const { return id < kLowTokens ? lowTokens_[id] : highToken(id); }
+  // How many token writes there have been (the module only reads tokens): a reader that knows the
+  // count after its own writes sees whether anyone else has written one since.
+  std::uint64_t tokenWrites() const { return tokenWrites_; }
   void lookupToken(TokenVariable* record) const;
 
   void keyEvent(std::uint32_t id, std::uint32_t value) { trace_.key(id, value); }
@@ -113,6 +117,7 @@ class PanelHost {
   // The ids the module reads, dense; any other id in the map.
   std::vector<double> lowTokens_;
   std::map<std::uint32_t, double> highTokens_;
+  std::uint64_t tokenWrites_ = 0;
   std::set<std::uint32_t> shownWindows_;
   StageRecord stages_[kStageCount]{};
   std::vector<GaugeIcons> icons_;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sim/host/os_calls.h"
+#include "sim/os/system.h"
 
 namespace kavelsim {
 namespace {

@@ -10,8 +10,6 @@
 
 namespace kavelsim {
 
-// The gauge table of the module these names belong to; another module (a test probe) has its own.
-inline constexpr const char* kModuleGaugeNames[] = {"AI9", "Sound", "Aircond", "Pan", "Crew", "Stewardess", "Tug", "Squawk"};
 
 // Which parts of the module use a name or a token. Bits.
 enum Users : std::uint16_t {

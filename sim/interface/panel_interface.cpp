@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "module/gauge_names.h"
+#include "module/recordings.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface_data.h"
 #include "sim/interface/recordings.h"
@@ -13,11 +15,13 @@ namespace kavelsim {
 namespace {
 
 namespace note = interface;
+namespace gauge = kavel::gauge_name;
 
 std::string usersText(std::uint16_t users) {
   constexpr std::pair<Users, const char*> kUserWords[] = {
-      {kStateFileUser, "start (state file)"}, {kCrewUser, "Crew"}, {kCabinUser, "Stewardess"}, {kTugUser, "Tug"},
-      {kAi9User, "AI9"}, {kSoundUser, "Sound"}, {kAircondUser, "Aircond"}, {kPanUser, "Pan"}, {kSquawkUser, "Squawk"},
+      {kStateFileUser, "start (state file)"},  {kCrewUser, gauge::kCrew},       {kCabinUser, gauge::kStewardess},
+      {kTugUser, gauge::kTug},                 {kAi9User, gauge::kAi9},         {kSoundUser, gauge::kSound},
+      {kAircondUser, gauge::kAircond},         {kPanUser, gauge::kPan},         {kSquawkUser, gauge::kSquawk},
   };
   std::vector<std::string> words;
   for (const auto& [user, word] : kUserWords)
@@ -182,7 +186,8 @@ void printRecordings(std::ostream& out) {
 }  // namespace
 
 const std::vector<std::string>& recordingFolders() {
-  static const std::vector<std::string> folders = {"sound", "crew", "stewardess"};
+  static const std::vector<std::string> folders = {kavel::recording_folder::kSound, kavel::recording_folder::kCrew,
+                                                   kavel::recording_folder::kStewardess};
   return folders;
 }
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "module/recordings.h"
+
 namespace kavelsim {
 
 // The folder of every recording, relative to the simulator's main folder.
-inline constexpr char kRecordingRoot[] = "gauges\\Kavel_cfg\\";
+using kavel::kRecordingRoot;
 inline constexpr int kNoPhase = -1;
 
 struct Recording {

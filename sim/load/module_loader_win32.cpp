@@ -2,7 +2,7 @@
 // unchanged; what kavelsim records reaches it through its import table (host_platform_win32.cpp).
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 #include "sim/load/module_loader.h"
 
 namespace kavelsim {

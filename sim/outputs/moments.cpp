@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "module/sound.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
@@ -14,12 +15,12 @@ namespace {
 
 // The phase the gear-down jump leaves the crew in; its message box is the only sign of it.
 constexpr int kGearDownJumpPhase = 15;
-constexpr std::string_view kTugGauge = "Tug";
+constexpr std::string_view kTugGauge = kavel::gauge_name::kTug;
 
 std::string actorOf(std::string_view source) {
-  if (source == "Crew") return "crew hands";
+  if (source == kavel::gauge_name::kCrew) return "crew hands";
   if (source == "start" || source == "end") return "cockpit state";
-  if (source == "Tug") return "tug";
+  if (source == kTugGauge) return "tug";
   if (source == "Pan" || source == "AI9" || source == "Aircond" || source == "Sound") return "panel";
   if (source == "Squawk") return "transponder";
   if (source == "Stewardess") return "stewardess";
@@ -111,7 +112,7 @@ Moment describe(const EffectRecord& record) {
         moment.lane = Lane::Mechanic;
         moment.who = "mechanic";
         moment.what = moment.value ? figureWords(*moment.value) : std::string(value);
-      } else if (name == kavel::var::kBiKkp && record.source == "Crew") {
+      } else if (name == kavel::var::kBiKkp && record.source == kavel::gauge_name::kCrew) {
         // The crew takes every press of its button and sets it back: the press shows only so.
         moment.lane = Lane::Panel;
         moment.who = "pilot";
@@ -161,7 +162,7 @@ bool PhaseFollower::see(const EffectRecord& record) {
   std::optional<int> next;
   if (record.kind == "command") {
     next = phaseShownBy(playedPath(record.arguments));
-  } else if (record.kind == "box" && record.source == "Crew") {
+  } else if (record.kind == "box" && record.source == kavel::gauge_name::kCrew) {
     next = kGearDownJumpPhase;
   }
   if (!next || *next == phase_) return false;

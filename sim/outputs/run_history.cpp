@@ -1,5 +1,6 @@
 #include "sim/outputs/run_history.h"
 
+#include "module/gauge_names.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
 
@@ -58,7 +59,7 @@ void RunHistory::consume(const EffectRecord& record) {
       break;
   }
   const std::string what = moment.key ? "key " + moment.what : moment.what;
-  if (record.source != "Crew") {
+  if (record.source != kavel::gauge_name::kCrew) {
     marks.push_back(Mark{record.tick, moment.who, what});
     return;
   }

@@ -9,6 +9,7 @@
 #include "sim/host/simulation.h"
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/outputs/ground_story.h"
 #include "sim/outputs/moments.h"
 #include "sim/scenario/numbers.h"
@@ -123,8 +124,8 @@ std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& c
   if (!root) return std::nullopt;
   useScratchFolder(true);
   std::error_code code;
-  const std::filesystem::path startFolder = std::filesystem::current_path(code);
-  std::filesystem::current_path(root->path, code);
+  const std::filesystem::path startFolder = currentFolder(code);
+  enterFolder(root->path, code);
   if (code) {
     error = "cannot enter the simulator folder " + root->path.string();
     removeSimRoot(*root);
@@ -149,7 +150,7 @@ std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& c
     for (const TrackSample& sample : story.track().samples)
       flight.path.push_back(FlownPoint{model.plane().latitudeAt(sample.at.north), model.plane().longitudeAt(sample.at.east), sample.mode});
   }
-  std::filesystem::current_path(startFolder, code);
+  enterFolder(startFolder, code);
   removeSimRoot(*root);
   if (!error.empty()) return std::nullopt;
   return flight;

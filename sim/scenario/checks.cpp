@@ -51,9 +51,9 @@ std::optional<BitmapSize> faceOf(const GaugeEntry& entry) {
 }
 
 bool isKavelsys(const ModuleTable& table) {
-  if (table.gauges.size() != std::size(kModuleGaugeNames)) return false;
+  if (table.gauges.size() != std::size(kavel::gauge_name::kInTableOrder)) return false;
   for (std::size_t i = 0; i < table.gauges.size(); ++i)
-    if (table.gauges[i].name != kModuleGaugeNames[i]) return false;
+    if (table.gauges[i].name != kavel::gauge_name::kInTableOrder[i]) return false;
   return true;
 }
 

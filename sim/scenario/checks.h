@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "module/gauge_names.h"
 #include "sim/load/gauge_table.h"
 #include "sim/scenario/scenario.h"
 #include "sim/scenario/words.h"
@@ -16,7 +17,7 @@ namespace kavelsim {
 void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnings);
 
 // Gauges, placements and clicks against the loaded module's table; the names and token ids too when the
-// module is Kavelsys (its gauge table is the eight gauges of kModuleGaugeNames).
+// module is Kavelsys (its gauge table is the eight gauges of kavel::gauge_name::kInTableOrder).
 
 void checkAgainstModule(const Scenario& scenario, const ModuleTable& table, std::vector<ScenarioError>& errors,
                         std::vector<ScenarioError>& warnings);

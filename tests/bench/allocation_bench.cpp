@@ -54,12 +54,15 @@ void guardHostServices(test::FakeHost& host) {
   ImportTable.entries[0].table = &guardedServices;
 }
 
-// Sounds, boxes and pauses go nowhere: the fake host's recorders for them are its own business.
+// Sounds, boxes and pauses go nowhere: the fake host's recorders for them are its own business. The
+// clock stays the fake host's.
 void quietSinks() {
-  portable::setWaveSink([](void*, const char*, std::uint32_t) {}, nullptr);
-  portable::setCommandSink([](void*, const char*) {}, nullptr);
-  portable::setMessageBoxAnswerer([](void*, const char*) {}, nullptr);
-  portable::setPauseHandler([](void*, std::uint32_t) {}, nullptr);
+  portable::installHostHooks({.context = nullptr,
+                              .playWave = [](void*, const char*, std::uint32_t) {},
+                              .sendCommandString = [](void*, const char*) {},
+                              .messageBox = [](void*, const char*) {},
+                              .pause = [](void*, std::uint32_t) {},
+                              .utcNow = [](void*) { return test::FakeHost::current().clock(); }});
 }
 
 constexpr crew::CrewPhase kPhases[] = {

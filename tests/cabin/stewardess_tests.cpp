@@ -258,7 +258,7 @@ TEST_F(Stewardess, SeatBeltAnnouncementChosenWhenDue) {
     tick();
     for (const std::string& text : host.commands()) commands.push_back(text);
   }
-  EXPECT_EQ(commands, std::vector<std::string>{recording::kDescent});
+  EXPECT_EQ(commands, std::vector<std::string>{std::string(recording::kDescent)});
 }
 
 // A delay of d announces d - 1 calls after the call that loaded it, whatever draw it came from.

@@ -33,7 +33,8 @@ TEST(FolderListing, MatchesThePatternAndSortsWithAnUpperCaseFold) {
   for (const char* name : {"b.dat", "A.DAT", "_c.dat", "Z.Dat", "a.data", "c.txt", "dat", ".dat"})
     TempFolder::write(std::string("gauges/tug/") + name, "");
   TempFolder::makeFolder("gauges/tug/d.dat");
-  // "_" (0x5F) folds after "Z"; long names only, so "a.data" is not a "*.dat" (see folder_listing.cpp).
+  // "_" (0x5F) folds after "Z"; long names only, so "a.data" is not a "*.dat" (see
+  // platform/portable/listing.cpp).
   const std::vector<std::string> expected = {".dat", "A.DAT", "b.dat", "d.dat", "Z.Dat", "_c.dat"};
   EXPECT_EQ(listAll("Gauges\\TUG\\*.dat"), expected);
   EXPECT_EQ(listAll("GAUGES/TUG/?.dat"), (std::vector<std::string>{"A.DAT", "b.dat", "d.dat", "Z.Dat"}));
@@ -157,6 +158,50 @@ TEST(TextFile, FilesOfAListedFolderOpenByTheResolversRulesWhileTheFolderChanges)
 
   platform::listClose(listing);
   EXPECT_EQ(firstNumber("Gauges\\TUG\\twin.dat"), 2.0f);
+}
+
+
+// Three listings and eight open files at once are kept in fixed storage: a fourth listing is listed into
+// memory of its own, a ninth open file is refused, and a closed one frees its place for the next.
+TEST(FixedStorage, AFourthListingIsListedApartAndANinthOpenFileIsRefused) {
+  TempFolder folder;
+  constexpr int kFiles = 9;
+  const auto path = [](int i) { return "Gauges/TUG/r" + std::to_string(i) + ".dat"; };
+  for (int i = 0; i < kFiles; ++i) TempFolder::write(path(i), std::to_string(i) + " 0 0\n");
+
+  char name[platform::kListingNameSize];
+  std::vector<platform::Listing*> listings;
+  for (int i = 0; i < 4; ++i) {
+    listings.push_back(platform::listFirst("Gauges\\TUG\\*.dat", name));
+    ASSERT_NE(listings.back(), nullptr);
+    EXPECT_STREQ(name, "r0.dat");
+  }
+  for (platform::Listing* listing : listings) {
+    ASSERT_TRUE(platform::listNext(listing, name));
+    EXPECT_STREQ(name, "r1.dat");
+  }
+  EXPECT_EQ(firstNumber("Gauges\\TUG\\r5.dat"), 5.0f);
+  for (platform::Listing* listing : listings) platform::listClose(listing);
+  EXPECT_EQ(listAll("Gauges\\TUG\\*.dat").size(), static_cast<std::size_t>(kFiles));
+
+  constexpr int kOpenAtOnce = 8;
+  std::vector<platform::TextFile*> files;
+  for (int i = 0; i < kOpenAtOnce; ++i) {
+    files.push_back(platform::textOpen(path(i).c_str()));
+    ASSERT_NE(files.back(), nullptr) << i;
+  }
+  EXPECT_EQ(platform::textOpen(path(8).c_str()), nullptr);
+  platform::textClose(files[3]);
+  files[3] = platform::textOpen(path(8).c_str());
+  ASSERT_NE(files[3], nullptr);
+  for (std::size_t i = 0; i < files.size(); ++i) {  // each reads its own file
+    float latitude = -1;
+    float longitude = 0;
+    int length = 0;
+    EXPECT_EQ(platform::textScanAnchor(files[i], &latitude, &longitude, &length), 3);
+    EXPECT_EQ(latitude, static_cast<float>(i == 3 ? 8 : i));
+  }
+  for (platform::TextFile* file : files) platform::textClose(file);
 }
 
 }  // namespace

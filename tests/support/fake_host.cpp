@@ -83,20 +83,17 @@ FakeHost::FakeHost() {
   services.elementListInstall = FakeHostAccess::install;
   services.elementListGenerate = FakeHostAccess::generate;
   ImportTable.entries[0].table = &services;
-  portable::setWaveSink(FakeHostAccess::wave, nullptr);
-  portable::setCommandSink(FakeHostAccess::command, nullptr);
-  portable::setMessageBoxAnswerer(FakeHostAccess::box, nullptr);
-  portable::setPauseHandler(FakeHostAccess::pause, nullptr);
-  portable::setClockSource(FakeHostAccess::clock, nullptr);
+  portable::installHostHooks({.context = nullptr,
+                              .playWave = FakeHostAccess::wave,
+                              .sendCommandString = FakeHostAccess::command,
+                              .messageBox = FakeHostAccess::box,
+                              .pause = FakeHostAccess::pause,
+                              .utcNow = FakeHostAccess::clock});
 }
 
 FakeHost::~FakeHost() {
   ImportTable.entries[0].table = nullptr;
-  portable::setWaveSink(nullptr, nullptr);
-  portable::setCommandSink(nullptr, nullptr);
-  portable::setMessageBoxAnswerer(nullptr, nullptr);
-  portable::setPauseHandler(nullptr, nullptr);
-  portable::setClockSource(nullptr, nullptr);
+  portable::removeHostHooks();
   installed = nullptr;
 }
 

@@ -36,6 +36,7 @@ class FakeHost {
   double value(const std::string& name) const;  // 0.0 when missing
   void setToken(std::uint32_t id, double value) { tokens_[id] = value; }
   void setClock(const platform::UtcTime& time) { clock_ = time; }
+  const platform::UtcTime& clock() const { return clock_; }
   void showWindow(std::uint32_t id, bool shown) { windows_[id] = shown; }
 
   const std::vector<Effect>& effects() const { return effects_; }

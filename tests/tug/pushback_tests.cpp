@@ -96,7 +96,7 @@ TEST_F(Pushback, HeadingTokensThatAreNoNumberSendADefinedOrder) {
   for (const Case& c : cases) {
     host.clearEffects();
     host.setToken(kHeadingToken, c.heading);
-    selectForward();
+    tugGaugeSelectForward();
     ASSERT_EQ(keyValues(kHeadingKey).size(), 1u) << c.heading;
     EXPECT_EQ(keyValues(kHeadingKey)[0], c.sent) << c.heading;
   }

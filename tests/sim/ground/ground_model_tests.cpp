@@ -18,29 +18,14 @@ constexpr double kDt = 1.0 / kRate;
 constexpr std::uint32_t kQuarterTurnOrder = 1073741824;  // 90° as a fraction of a turn × 2^32
 constexpr std::uint32_t kTowFive = 5;
 
-// A token the scenario writes at a tick (its action is what tells the model to look).
-struct TokenAt {
-  std::int64_t tick;
-  std::uint32_t id;
-};
-
 class Ground {
  public:
-  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 37.27, 0.0},
-                  std::initializer_list<TokenAt> writes = {})
-      : host_(trace_) {
+  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 37.27, 0.0}) : host_(trace_) {
     Scenario scenario;
     scenario.clock.rate = kRate;
     scenario.ground.on = true;
     scenario.ground.start = start;
     scenario.ground.parameters = parameters;
-    for (const TokenAt& write : writes) {
-      Action action;
-      action.kind = Action::Kind::Token;
-      action.ticks = TickRange{write.tick, write.tick};
-      action.id = write.id;
-      scenario.actions.push_back(action);
-    }
     model_.emplace(scenario, trace_);
     trace_.attach(*model_);
   }
@@ -180,8 +165,7 @@ TEST(GroundModel, HeadingOrdersReadAsAFractionOfATurn) {
 TEST(GroundModel, TheParkingBrakeHoldsATowAndLetsItGoOn) {
   constexpr std::int64_t kSet = 181;
   constexpr std::int64_t kReleased = kSet + 18 * 10 + 18;
-  Ground ground({}, GroundPlace{55.6, 37.27, 0.0},
-                {{kSet, kavel::token::kParkingBrake}, {kReleased, kavel::token::kParkingBrake}});
+  Ground ground;
   ground.tick({{ground_key::kTow, kTowFive}});
   ground.ticks(18 * 10);
   EXPECT_DOUBLE_EQ(ground.state().speed, 5 * 0.3048);
@@ -202,8 +186,7 @@ TEST(GroundModel, TheParkingBrakeHoldsATowAndLetsItGoOn) {
 TEST(GroundModel, TokensFollowTheAircraftAndTheScenarioCanMoveIt) {
   // 60° north: a metre east is twice the share of a turn it is at the equator.
   constexpr std::int64_t kMoved = 19;
-  Ground ground(withoutInertia(), GroundPlace{60.0, 10.0, 90.0},
-                {{kMoved, kavel::token::kLatitude}, {kMoved, kavel::token::kHeading}});
+  Ground ground(withoutInertia(), GroundPlace{60.0, 10.0, 90.0});
   PanelHost& host = ground.host();
   ground.tick();
   const double turn0 = host.token(kavel::token::kLongitude);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "platform/win32/os.h"
 #include "sim/host/import_redirect.h"
 #include "sim/host/os_calls.h"
 #include "sim/ipc/ipc_peer.h"

@@ -1,0 +1,188 @@
+// FindFirstFile / FindNextFile for the tug's route files: "Gauges\TUG\*.dat" lists the matching
+// names of that folder (found without regard to case), sorted without case with an upper-case fold,
+// the order Windows gives on its own file system.
+//
+// The pattern is matched against each entry's own name only: "*" any run of characters, "?" one
+// character, everything else one character without case. Windows also tries an entry's 8.3 short
+// name, so there "*.dat" finds "a.data" (short name "A~1.DAT") when the volume keeps short names;
+// this listing does not, and "*.dat" finds only names that end in ".dat". Folders whose names
+// match are listed as Windows lists them; opening one as a text file then fails.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/portable/os.h"
+#include "platform/portable/slot_pool.h"
+#include "platform/windows_like/ascii_case.h"
+#include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/name_pattern.h"
+#include "platform/windows_like/path_resolver.h"
+
+namespace kavel::platform {
+
+// A listing walks its folder's snapshot (windows_like/folder_snapshot.h), from a few listings kept in fixed
+// storage, so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
+// fourth listing open at once, is listed into memory of its own.
+struct Listing {
+  portable::FolderSnapshot* snapshot = nullptr;
+  std::uint32_t next = 0;
+  char pattern[kListingNameSize] = {};
+  // The folder as the pattern writes it ("\\" read as "/"), resolved once for the whole listing: its
+  // descriptor opens the listed files, and the current folder it was resolved against.
+  char writtenFolder[portable::kPathCapacity] = {};
+  int folderFd = -1;
+  struct stat current {};
+  std::vector<std::string> names;  // the fallback's
+};
+
+namespace {
+
+bool fits(const std::string& name) { return name.size() < kListingNameSize; }
+
+void copyName(const std::string& name, char (&out)[kListingNameSize]) {
+  name.copy(out, name.size());
+  out[name.size()] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t kKeptListings = 3;
+portable::SlotPool<Listing, kKeptListings> keptListings;
+
+void giveBack(Listing* listing) {
+  if (listing->snapshot != nullptr) portable::release(*listing->snapshot);
+  listing->snapshot = nullptr;
+  if (listing->folderFd >= 0) ::close(listing->folderFd);
+  listing->folderFd = -1;
+  keptListings.giveBack(listing);
+}
+
+// The next entry of the snapshot that matches, into name.
+bool nextKept(Listing* listing, char (&name)[kListingNameSize]) {
+  while (const char* entry = portable::entryName(*listing->snapshot, listing->next)) {
+    ++listing->next;
+    const std::string_view found(entry);
+    if (found.size() < kListingNameSize && portable::matchesPattern(listing->pattern, found)) {
+      found.copy(name, found.size());
+      name[found.size()] = '\0';
+      return true;
+    }
+  }
+  return false;
+}
+
+Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (&name)[kListingNameSize]) {
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) return nullptr;
+  auto* listing = new Listing;
+  while (const dirent* entry = readdir(dir)) {
+    std::string entryName(entry->d_name);
+    if (fits(entryName) && portable::matchesPattern(namePattern, entryName)) listing->names.push_back(std::move(entryName));
+  }
+  closedir(dir);
+  if (listing->names.empty()) {
+    delete listing;
+    return nullptr;
+  }
+  std::sort(listing->names.begin(), listing->names.end(),
+            [](const std::string& a, const std::string& b) { return portable::listedBefore(a, b); });
+  copyName(listing->names[0], name);
+  listing->next = 1;
+  return listing;
+}
+
+}  // namespace
+
+Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
+  if (pattern == nullptr) return nullptr;
+  const auto [folder, namePattern] = portable::splitListingPattern(pattern);
+  if (namePattern.empty()) return nullptr;
+
+  char resolvedFolder[portable::kPathCapacity];
+  char absolute[portable::kPathCapacity];
+  if (!portable::resolveInto(folder, resolvedFolder, sizeof resolvedFolder) ||
+      !portable::absolutePath(resolvedFolder, absolute))
+    return nullptr;
+  portable::FolderSnapshot* snapshot =
+      namePattern.size() < kListingNameSize ? portable::folderSnapshot(absolute) : nullptr;
+  Listing* listing = snapshot != nullptr ? keptListings.take() : nullptr;
+  if (listing == nullptr) return listIntoMemory(absolute, namePattern, name);
+  portable::hold(*snapshot);
+  listing->snapshot = snapshot;
+  listing->next = 0;
+  listing->writtenFolder[0] = '\0';
+  listing->folderFd = -1;
+  if (folder.size() < portable::kPathCapacity && stat(".", &listing->current) == 0) {
+    const int fd = ::open(absolute, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd >= 0 && fstat(fd, &opened) == 0 && portable::sameFolder(opened, *snapshot)) {
+      listing->folderFd = fd;
+      for (std::size_t i = 0; i < folder.size(); ++i) listing->writtenFolder[i] = folder[i] == '\\' ? '/' : folder[i];
+      listing->writtenFolder[folder.size()] = '\0';
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  namePattern.copy(listing->pattern, namePattern.size());
+  listing->pattern[namePattern.size()] = '\0';
+  if (!nextKept(listing, name)) {
+    giveBack(listing);
+    return nullptr;
+  }
+  return listing;
+}
+
+bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
+  if (listing == nullptr) return false;
+  if (keptListings.holds(listing)) return nextKept(listing, name);
+  if (listing->next >= listing->names.size()) return false;
+  copyName(listing->names[listing->next++], name);
+  return true;
+}
+
+void listClose(Listing* listing) {
+  if (listing == nullptr) return;
+  if (keptListings.holds(listing)) {
+    giveBack(listing);
+  } else {
+    delete listing;
+  }
+}
+
+}  // namespace kavel::platform
+
+namespace kavel::portable {
+
+int openListedFile(std::string_view folder, std::string_view name, int flags) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return kNotListed;
+  int fd = kNotListed;
+  // The first open listing of that folder answers.
+  platform::keptListings.visitTaken([&](const platform::Listing& listing) {
+    if (listing.folderFd < 0 || listing.snapshot == nullptr ||
+        !equalsWithoutCase(folder, listing.writtenFolder))  // any spelling resolves to the same folder
+      return false;
+    // Still the folder the listing resolved against, and its entries as the snapshot holds them.
+    struct stat current {};
+    struct stat folderNow {};
+    if (stat(".", &current) != 0 || current.st_dev != listing.current.st_dev ||
+        current.st_ino != listing.current.st_ino || fstat(listing.folderFd, &folderNow) != 0 ||
+        !sameFolder(folderNow, *listing.snapshot))
+      return true;
+    const char* entry = findWithoutCase(*listing.snapshot, name);
+    if (entry != nullptr) fd = ::openat(listing.folderFd, entry, flags);
+    return true;
+  });
+  return fd;
+}
+
+}  // namespace kavel::portable

@@ -1,0 +1,28 @@
+// This platform's own header: what the portable files share among themselves and keep from the host.
+#ifndef KAVEL_PLATFORM_PORTABLE_OS_H
+#define KAVEL_PLATFORM_PORTABLE_OS_H
+
+#include <string_view>
+
+#include "platform/portable/host.h"
+
+namespace kavel::portable {
+
+// The hooks the host installed (host.h), as they stand now; a null member means the default.
+const HostHooks& hostHooks();
+
+// Opening a file of a folder that a listing walks: the tug lists its route folder and opens each listed
+// file. The listing resolved the folder once; a file named in it opens relative to the listing's
+// folder descriptor, its name found without case in the listing's snapshot, while the current folder
+// and the listed folder's entries are as they were. Otherwise the caller resolves the path itself.
+// The folders on the way to the listed one are resolved once for the listing: one renamed while the
+// listing is open is seen by the next listing.
+inline constexpr int kNotListed = -2;
+
+// folder as written with "/" for "\", name one component. The descriptor (or -1 when the open failed),
+// or kNotListed when no open listing serves the path.
+int openListedFile(std::string_view folder, std::string_view name, int flags);
+
+}  // namespace kavel::portable
+
+#endif

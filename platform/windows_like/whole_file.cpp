@@ -1,0 +1,155 @@
+#include "platform/windows_like/whole_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "platform/portable/host.h"
+
+namespace kavel::portable {
+namespace {
+
+constexpr int kTempNameAttempts = 100;
+constexpr std::size_t kReadChunk = 4096;
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as any new file
+constexpr std::string_view kTempSuffix = ".tmp";
+
+bool durableWrites = true;
+
+bool writeAll(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+struct SplitPath {
+  std::string folder;  // with its final "/", or empty for the current directory
+  std::string base;
+};
+
+SplitPath split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// ".Kavel.ini.<pid>.<n>.tmp" next to the file: hidden, and never a name the module reads.
+std::string tempNameFor(const SplitPath& path, int attempt) {
+  return path.folder + "." + path.base + "." + std::to_string(getpid()) + "." + std::to_string(attempt) +
+         std::string(kTempSuffix);
+}
+
+// The process that made a temp file of that file, if `name` is one: ".<base>.<pid>.<n>.tmp".
+bool tempFileOwner(std::string_view name, std::string_view base, pid_t& owner) {
+  if (name.size() < 1 + base.size() + 1 || name[0] != '.' || name.substr(1, base.size()) != base) return false;
+  std::string_view rest = name.substr(1 + base.size());
+  if (rest.empty() || rest[0] != '.' || !rest.ends_with(kTempSuffix)) return false;
+  rest = rest.substr(1, rest.size() - 1 - kTempSuffix.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return false;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dot, owner);
+  if (error != std::errc() || end != rest.data() + dot) return false;
+  for (const char c : rest.substr(dot + 1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Temp files of this file left by a save that was cut short: their process is gone. A save that
+// is still going on in another process keeps its own.
+void removeLeftovers(const SplitPath& path) {
+  DIR* dir = opendir(path.folder.empty() ? "." : path.folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = readdir(dir)) {
+    pid_t owner = 0;
+    if (!tempFileOwner(entry->d_name, path.base, owner)) continue;
+    if (owner != getpid() && !(::kill(owner, 0) != 0 && errno == ESRCH)) continue;
+    leftovers.emplace_back(path.folder + entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& leftover : leftovers) ::unlink(leftover.c_str());
+}
+
+}  // namespace
+
+void setDurableWrites(bool durable) { durableWrites = durable; }
+
+ReadResult readWholeFile(const std::string& path, std::string& content) {
+  // Without blocking: a FIFO in the file's place would otherwise hold the open until a writer came.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  // Read in one call where the file is as long as it said: a read that gives all of that and comes
+  // short of the room asked for has met the end. A file that grows meanwhile is read on in chunks.
+  const auto expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+  content.clear();
+  std::size_t room = expected + 1;
+  while (true) {
+    const std::size_t at = content.size();
+    content.resize(at + room);
+    const ssize_t got = ::read(fd, content.data() + at, room);
+    if (got < 0 && errno == EINTR) {
+      content.resize(at);
+      continue;
+    }
+    if (got < 0) {
+      ::close(fd);
+      return ReadResult::Failed;
+    }
+    content.resize(at + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    if (content.size() >= expected && static_cast<std::size_t>(got) < room) break;
+    room = kReadChunk;
+  }
+  ::close(fd);
+  return ReadResult::Read;
+}
+
+bool replaceFile(const std::string& path, const std::string& content) {
+  // A file we may not write stays as it is, as Windows keeps a read-only file: the rename would
+  // replace it all the same, since it asks only for the folder's rights.
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+
+  const SplitPath parts = split(path);
+  removeLeftovers(parts);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
+    temp = tempNameFor(parts, attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0 && errno != EEXIST) return false;  // a missing folder ends here
+  }
+  if (fd < 0) return false;
+
+  // A replaced file keeps its access rights.
+  bool ok = true;
+  if (exists) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  ok = ok && writeAll(fd, content) && (!durableWrites || fsync(fd) == 0);
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace kavel::portable
