@@ -7,7 +7,7 @@
 namespace kavelsim {
 namespace {
 
-constexpr double kTurn = 360.0;
+constexpr double kTurn = kDegreesPerTurn;
 constexpr double kQuadrant = 90.0;
 constexpr int kQuadrants = 4;
 // π/180 as the double nearest it and the rest: a reduced angle in radians carries no rounding of the

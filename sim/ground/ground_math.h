@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "sim/scenario/ground_setup.h"
+
 namespace kavelsim {
 
 double sinDegrees(double degrees);
@@ -21,7 +23,7 @@ double bearingDegrees(double north, double east);
 // Into 0 (included) to 360; a value that is not finite stays as it is. Inline: the model wraps its
 // heading at every step.
 inline double wrapDegrees(double degrees) {
-  constexpr double kTurn = 360.0;
+  constexpr double kTurn = kDegreesPerTurn;
   if (!(degrees > -kTurn && degrees < kTurn)) {
     if (!std::isfinite(degrees)) return degrees;
     degrees = std::fmod(degrees, kTurn);  // exact
@@ -33,9 +35,8 @@ inline double wrapDegrees(double degrees) {
 
 // Into -180 to 180 (included); a value that is not finite stays as it is.
 inline double wrapHalfTurn(double degrees) {
-  constexpr double kHalfTurn = 180.0;
   const double wrapped = wrapDegrees(degrees);
-  return wrapped > kHalfTurn ? wrapped - 2.0 * kHalfTurn : wrapped;
+  return wrapped > kDegreesPerTurn / 2.0 ? wrapped - kDegreesPerTurn : wrapped;
 }
 
 }  // namespace kavelsim

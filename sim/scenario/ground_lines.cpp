@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kNorthPole = 90.0;
 constexpr double kDateLine = 180.0;
-constexpr double kFullCircle = 360.0;
-constexpr double kHalfCircle = 180.0;
+constexpr double kHalfCircle = kDegreesPerTurn / 2.0;
 
 double inRange(Reader& reader, const char* what, double low, double high, const char* unit) {
   const double value = reader.number(what);
@@ -75,7 +74,7 @@ GroundPlace parseGroundPlace(Reader& reader) {
   place.latitude = inRange(reader, "latitude", -kNorthPole, kNorthPole, "degrees");
   place.longitude = inRange(reader, "longitude", -kDateLine, kDateLine, "degrees");
   reader.keyword("heading");
-  place.heading = inRange(reader, "heading", 0.0, kFullCircle, "degrees");
+  place.heading = inRange(reader, "heading", 0.0, kDegreesPerTurn, "degrees");
   return place;
 }
 
@@ -133,7 +132,7 @@ GroundCondition parseGroundExpectation(Reader& reader, std::int64_t runTicks, st
     }
   } else if (what == "heading") {
     condition.what = GroundCondition::What::Heading;
-    condition.heading = inRange(reader, "heading", 0.0, kFullCircle, "degrees");
+    condition.heading = inRange(reader, "heading", 0.0, kDegreesPerTurn, "degrees");
     reader.keyword("within");
     condition.tolerance = inRange(reader, "tolerance", 0.0, kHalfCircle, "degrees");
   } else if (what == "stopped") {
