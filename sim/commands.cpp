@@ -12,6 +12,7 @@
 #include "sim/ground/ground_model.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/crew_flow_document.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/recordings.h"
 #include "sim/load/gauge_table.h"
@@ -26,6 +27,7 @@
 #include "sim/scenario/checks.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
+#include "sim/scenario/words.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -123,7 +125,12 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     if (module->table.gauge(options.gauge) == nullptr ||
         (!scenario.panel.empty() &&
          std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end())) {
-      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
+      std::vector<std::string> placed = scenario.panel;
+      if (placed.empty())
+        for (const GaugeEntry& entry : module->table.gauges) placed.push_back(entry.name);
+      if (scenario.ground.on) placed.push_back(kTrackPictureName);
+      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path
+          << didYouMean(nearestNames(options.gauge, placed), "'") << "\n";
       return kExitBadInput;
     }
     scenario.runTicks = options.at + 1;
@@ -156,7 +163,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string error;
-  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, options.inPlace, error);
   // A folder the command line names is the user's; the temporary one is kavelsim's own.
   const int folderFailure = options.simRoot ? kExitBadInput : kExitOwnFailure;
   if (!root) {
@@ -193,7 +200,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   trace.attach(checker);
   const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
                                     options.command == Options::Command::Render, options.gauge, options.at,
-                                    options.picture};
+                                    options.picture, root->source};
   RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
@@ -209,6 +216,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
     if (ground) ground->attach(trace, simulation);
+    if (outputs.wanted()) simulation.watch(outputs);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
@@ -242,10 +250,20 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::size_t total = scenario.expectations.size();
   if (failed > 0) {
     err << "kavelsim: " << failed << " of " << total << " expectations failed; the simulator folder is "
-        << (root->temporary ? "kept at " : "") << root->path.string() << "\n";
+        << (root->temporary ? "kept at " : "") << root->path.string()
+        << (root->source ? " (" + root->source->string() + " is as it was)" : std::string()) << "\n";
     return kExitFailed;
   }
   removeSimRoot(*root);
+  if (options.command == Options::Command::Render) {
+    // A render checks nothing: it says what it drew.
+    const std::string drawn =
+        !renderTrack ? options.gauge + " at the end of tick " + std::to_string(options.at)
+                     : "the ground model's track to the end of " +
+                           (options.atGiven ? "tick " + std::to_string(scenario.runTicks - 1) : std::string("the run"));
+    err << "kavelsim: " << scenario.path << ": " << drawn << " drawn into " << options.picture << "\n";
+    return kExitPassed;
+  }
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
   return kExitPassed;
@@ -312,13 +330,14 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   out.flush();
   const bool arrived = !options.fly || (flight && flight->arrival.tick >= 0);
-  return check.usable && arrived ? kExitPassed : kExitFailed;
+  return check.taken() && arrived ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
   switch (options.interfacePart) {
     case Options::InterfacePart::Reference: printPanelInterface(out); break;
     case Options::InterfacePart::StateFile: printDefaultStateFile(out); break;
+    case Options::InterfacePart::CrewFlow: printCrewFlow(out); break;
     case Options::InterfacePart::Recordings:
       if (!printRecordingList(out, options.recordingFolder)) {
         err << "kavelsim: no recording folder '" << options.recordingFolder << "' (the folders are sound, crew and stewardess)\n";

@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "sim/host/os_calls.h"
+#include "sim/interface/recordings.h"
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
@@ -20,6 +23,9 @@ constexpr std::int64_t kLastTick = std::numeric_limits<std::int64_t>::max();
 // Before a `var` expectation fails, its nearest lines are the latest ones: a target after them all.
 constexpr TickRange kLater{kLastTick, kLastTick};
 const TickRange kWholeRun{};
+// A command that plays a recording of the crew's folder.
+constexpr std::string_view kCrewRecordings = "play gauges\\Kavel_cfg\\crew\\";
+constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
 
 std::string describeRange(const std::optional<TickRange>& range) {
   if (!range) return "in the whole run";
@@ -156,7 +162,7 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
     switch (expectation.kind) {
       case Expectation::Kind::Effect: {
         const TickRange range = expectation.range.value_or(kWholeRun);
-        EffectCheck& check = effects_.emplace_back(EffectCheck{&expectation, range, 0, false, NearestLines(range)});
+        EffectCheck& check = effects_.emplace_back(EffectCheck{&expectation, range, 0, false, NearestLines(range), {}});
         const Watch watch{&expectation.pattern, &check.nearest, &check};
         byKind_[static_cast<std::size_t>(expectation.pattern.kind)].push_back(watch);
         starving_.push_back(watch);
@@ -178,6 +184,13 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
       case Expectation::Kind::Ground: break;
     }
   }
+  for (EffectCheck& check : effects_)
+    if (check.expectation->pattern.kind == EffectKind::Command &&
+        check.expectation->pattern.text.find(kCrewRecordings) != std::string::npos)
+      crewChecks_.push_back(&check);
+  if (!crewChecks_.empty()) crew_.emplace();
+  std::stable_sort(crewChecks_.begin(), crewChecks_.end(),
+                   [](const EffectCheck* a, const EffectCheck* b) { return a->range.last < b->range.last; });
   for (VarCheck& check : vars_) {
     const Watch watch{&check.writes, &check.nearest, nullptr};
     byKind_[static_cast<std::size_t>(EffectKind::Set)].push_back(watch);
@@ -189,7 +202,22 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
                    [](const OrderCheck* a, const OrderCheck* b) { return a->range.first > b->range.first; });
 }
 
+// The crew's recordings, its message box and the presses of its button (a write of 0 that changed the
+// value: the panel had set 1).
+void ExpectationChecker::followCrew(const Effect& effect, const Trace& trace) {
+  if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
+    const std::string_view path = playedPath(command->text);
+    if (!path.empty()) crew_->seeRecording(effect.tick, path);
+  } else if (std::holds_alternative<BoxEffect>(effect.fields) && trace.sourceName(effect.source) == kCrewGauge) {
+    crew_->seeGearDownJump();
+  } else if (const auto* set = std::get_if<SetEffect>(&effect.fields)) {
+    if (set->changed && set->value == 0.0 && set->name == kavel::var::kBiKkp && trace.sourceName(effect.source) == kCrewGauge)
+      crew_->seePress(effect.tick);
+  }
+}
+
 void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
+  if (crew_) followCrew(effect, trace);
   const EffectContext context = trace.context(effect);
   std::vector<Watch>& watches = byKind_[static_cast<std::size_t>(effect.kind())];
   bool settledAny = false;
@@ -274,6 +302,11 @@ void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, co
 
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
   ground_.endOfTick(tick);
+  if (crew_) {
+    crew_->endOfTick(tick, host);
+    for (; crewChecksDone_ < crewChecks_.size() && crewChecks_[crewChecksDone_]->range.last <= tick; ++crewChecksDone_)
+      crewChecks_[crewChecksDone_]->crew = crew_->where();
+  }
   for (VarCheck& check : vars_) {
     if (check.outcome.failed) continue;
     const Expectation& expectation = *check.expectation;
@@ -297,6 +330,11 @@ bool ExpectationChecker::reportEffect(const EffectCheck& check, std::ostream& re
          << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
          << "\n";
   check.nearest.print(report, "the trace is empty");
+  if (!check.crew.empty()) {
+    report << "  at the end of the range, as kavelsim follows the crew:\n" << check.crew;
+  } else if (crew_) {
+    report << "  at the end of the run, as kavelsim follows the crew:\n" << crew_->where();
+  }
   return false;
 }
 

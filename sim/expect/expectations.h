@@ -8,6 +8,7 @@
 #define KAVELSIM_EXPECTATIONS_H
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
 #include "sim/expect/expectation_result.h"
 #include "sim/expect/ground_checks.h"
 #include "sim/host/simulation.h"
@@ -105,6 +107,7 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
     std::int64_t found = 0;
     bool settled = false;  // holds whatever comes
     NearestLines nearest;
+    std::string crew;  // for a recording of the crew: where the crew stood at the end of the range
   };
   struct VarCheck {
     const Expectation* expectation;
@@ -139,8 +142,14 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   static bool feed(OrderCheck& check, const Effect& effect, const Trace& trace, const EffectContext& context);
   void feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context);
 
+  void followCrew(const Effect& effect, const Trace& trace);
+
   const Scenario& scenario_;
   std::vector<EffectCheck> effects_;
+  // Followed only when an expectation looks for a recording of the crew; its checks by their last tick.
+  std::optional<CrewFollower> crew_;
+  std::vector<EffectCheck*> crewChecks_;
+  std::size_t crewChecksDone_ = 0;
   std::vector<VarCheck> vars_;
   std::vector<OrderCheck> orders_;
   GroundChecks ground_;

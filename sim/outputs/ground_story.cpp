@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sim/ground/ground_math.h"
+#include "sim/interface/key_events.h"
 #include "sim/outputs/timeline.h"
 #include "sim/scenario/numbers.h"
 
@@ -24,15 +25,11 @@ constexpr double kToldOrderStep = 5.0;
 
 std::string degrees(double value) { return formatFixed(value, kDegreeDecimals) + "\u00b0"; }
 
+// The tug's key events by name on the map; its heading orders come every tick of a tow, and the track
+// shows where they led.
 std::string keyLabel(const GroundKey& key) {
-  switch (key.id) {
-    case ground_key::kPushBackToggle: return "key 66483: push";
-    case ground_key::kTurnLeft: return "key 65538: turn left";
-    case ground_key::kTurnRight: return "key 65539: turn right";
-    case ground_key::kTow: return "key 66499: tow " + std::to_string(key.value);
-    case ground_key::kStop: return "key 66533: stop";
-    default: return {};  // heading orders come every tick of a tow: the track shows where they led
-  }
+  if (key.id == ground_key::kHeading) return {};
+  return keyEventWords(key.id, key.value);
 }
 
 PlanePoint onPlane(const GroundPlane& plane, const kavel::tug::Position& position) {
@@ -46,12 +43,15 @@ GroundStory::GroundStory(Timeline* timeline, RunHistory* history, double rate)
     : timeline_(timeline), history_(history),
       ticksPerSecond_(std::max<std::int64_t>(1, truncateToInt64(rate))), sampleEvery_(ticksPerSecond_) {}
 
-void GroundStory::tell(std::int64_t tick, const std::string& what, const std::string& subject, bool mark) {
+void GroundStory::tell(std::int64_t tick, const std::string& what, const std::string& subject, bool mark, Told told,
+                       const std::string& value) {
   if (timeline_ != nullptr) {
     Moment moment;
     moment.who = std::string(kWho);
     moment.what = what;
     moment.subject = subject;
+    moment.followUp = told == Told::FollowUp;
+    moment.valueWords = value;
     timeline_->note(tick, moment);
   }
   if (history_ != nullptr && mark) history_->marks.push_back(Mark{tick, std::string(kWho), what});
@@ -147,17 +147,17 @@ void GroundStory::afterStep(std::int64_t tick, const GroundModel& model) {
     }
   } else if (state.mode == GroundMode::Push && turnChanged) {
     if (state.turn == PushTurn::None) {
-      tell(tick, "the nose has turned, heading " + degrees(state.heading), "turned", true);
+      tell(tick, "the nose has turned, heading " + degrees(state.heading), "turned", true, Told::FollowUp);
     } else {
       tell(tick, state.turn == PushTurn::Left ? "turning the nose left" : "turning the nose right", "turn", true);
     }
   } else if (state.mode == GroundMode::Tow && orderChanged && std::fabs(wrapHalfTurn(state.order - toldOrder_)) >= kToldOrderStep) {
-    tell(tick, "steering toward " + degrees(state.order), "steering", false);
+    tell(tick, "steering toward " + degrees(state.order), "steering", false, Told::FollowUp, degrees(state.order));
     toldOrder_ = state.order;
   }
   if (was.speed != 0.0 && state.speed == 0.0) {
     if (state.mode == GroundMode::Idle) {
-      tell(tick, "stopped " + stopWords(model), "stopped", true);
+      tell(tick, "stopped " + stopWords(model), "stopped", true, Told::FollowUp);
     } else if (model.braked()) {
       held_ = true;
       tell(tick, "held by the parking brake", "held", true);

@@ -66,7 +66,12 @@ class GroundStory final : public GroundObserver {
   const GroundTrack& track() const { return track_; }
 
  private:
-  void tell(std::int64_t tick, const std::string& what, const std::string& subject, bool mark);
+  // A follow-up comes of the model's moment before it (the nose has turned, the order moved on, the
+  // aircraft at rest): the timeline may put it on that moment's line, with `value` alone after one of
+  // its kind.
+  enum class Told : std::uint8_t { Own, FollowUp };
+  void tell(std::int64_t tick, const std::string& what, const std::string& subject, bool mark, Told told = Told::Own,
+            const std::string& value = {});
   void sample(std::int64_t tick, const GroundModel& model);
   void begin(const GroundModel& model);
   std::string stopWords(const GroundModel& model) const;

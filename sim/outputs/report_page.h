@@ -180,34 +180,51 @@ inline constexpr char kReportScript[] = R"html(<script>
       });
       d += " L" + x(data.ticks) + "," + yOf(value);
       el("path", { d: d, "class": "step", stroke: kind === "phase" ? "#6a3fb5" : "#1f77b4" }, g);
-      steps.forEach(function (s) {
+      var right = chart.width.baseVal.value - RIGHT;
+      steps.forEach(function (s, i) {
         var px = x(s[0]);
-        var hit = el("circle", { cx: px, cy: yOf(s[1]), r: 3, fill: "#1d2328" }, g);
+        var hit = el("circle", { cx: px, cy: yOf(s[1]), r: 3, fill: "#1d2328", "class": "mark" }, g);
         tip(hit, when(s[0]) + ": " + s[2]);
-        if (px >= LEFT && px - lastLabel > 4) {
-          var label = text(g, px + 3, yOf(s[1]) - 3, kind === "phase" ? s[1] + " " + s[2] : s[2]);
-          lastLabel = px + 3 + label.getComputedTextLength();
+        if (px < LEFT || px - lastLabel <= 4) return;
+        var label = text(g, px + 5, yOf(s[1]) - 4, kind === "phase" ? s[1] + " " + s[2] : s[2]);
+        var end = px + 5 + label.getComputedTextLength();
+        var next = i + 1 < steps.length ? x(steps[i + 1][0]) : right;
+        if (end + 3 > Math.min(next, right)) {
+          g.removeChild(label);
+          return;
         }
+        lastLabel = end;
       });
     }, note);
   }
+  // A label goes beside its mark only where it ends before the next mark and after the label before
+  // it; the others are in the marks' tips. `items` are [start, end, text] in pixels, in order.
+  function placeLabels(g, items, y) {
+    var lastEnd = -1e9, right = chart.width.baseVal.value - RIGHT;
+    items.forEach(function (item, i) {
+      var at = item[1] + 3;
+      if (at < LEFT || item[0] < lastEnd + 4) return;
+      var label = text(g, at, y, item[2]);
+      var end = at + label.getComputedTextLength();
+      var next = i + 1 < items.length ? items[i + 1][0] : right;
+      if (end + 3 > Math.min(next, right)) {
+        g.removeChild(label);
+        return;
+      }
+      lastEnd = end;
+    });
+  }
   function markLane(kind, name, marks, colour) {
     lane(kind, name, 30, marks.length, function (g, y, h, x) {
-      var lastLabel = -1e9, shown = [];
+      var shown = [];
       marks.forEach(function (m) {
         var px = x(m[0]);
         if (px < LEFT - 2 || px > chart.width.baseVal.value) return;
-        var mark = el("rect", { x: px - 1, y: y + 5, width: 3, height: h - 10, fill: colour }, g);
+        var mark = el("rect", { x: px - 1, y: y + 5, width: 3, height: h - 10, fill: colour, "class": "mark" }, g);
         tip(mark, when(m[0]) + ": " + m[1]);
-        shown.push([px, m[1]]);
+        shown.push([px - 1, px + 2, m[1]]);
       });
-      // Labels over the marks, each where the one before it has ended.
-      shown.forEach(function (m) {
-        if (m[0] - lastLabel > 4) {
-          var label = text(g, m[0] + 4, y + h / 2 + 4, m[1]);
-          lastLabel = m[0] + 4 + label.getComputedTextLength();
-        }
-      });
+      placeLabels(g, shown, y + h / 2 + 4);
     });
   }
 
@@ -216,38 +233,28 @@ inline constexpr char kReportScript[] = R"html(<script>
     "stewardess": "#c21a7f" };
   data.speakers.forEach(function (s) { markLane("speaker", s.name, s.marks, colours[s.name] || "#555"); });
   lane("hands", "crew hands", 30, data.hands.length, function (g, y, h, x) {
-    var lastLabel = -1e9, labels = [];
+    var labels = [];
     data.hands.forEach(function (s) {
       var x0 = x(s[0]), x1 = Math.max(x(s[1] + 1), x0 + 3);
-      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, fill: "#8c6d31", rx: 2 }, g);
+      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, fill: "#8c6d31", rx: 2, "class": "mark" }, g);
       tip(bar, when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " switch settings and key events, from " + s[3] +
         " to " + s[4]);
       labels.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" : s[3]]);
     });
-    labels.forEach(function (l) {
-      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
-        var label = text(g, l[1] + 3, y + h / 2 + 4, l[2]);
-        lastLabel = l[1] + 3 + label.getComputedTextLength();
-      }
-    });
+    placeLabels(g, labels, y + h / 2 + 4);
   });
   stepLane("figure", "mechanic\u2019s figure", data.mechanic, 150, "0 gone, 2 walking, 100 standing, 150 signalling");
   stepLane("tug", "Tug State", data.tugState, 150);
   lane("wave", "wave channel", 30, data.waves.length, function (g, y, h, x) {
-    var lastLabel = -1e9, labels = [];
+    var labels = [];
     data.waves.forEach(function (w) {
       var x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
-      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2,
+      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2, "class": "mark",
         fill: w[3] ? "none" : "#d08c1f", stroke: w[3] ? "#b3261e" : "none" }, g);
       tip(bar, when(w[0]) + ": " + w[2] + (w[3] ? ", refused: a wave was playing" : ", until " + when(w[1])));
-      labels.push([x0, w[2] + (w[3] ? " (refused)" : "")]);
+      labels.push([x0, x1, w[2] + (w[3] ? " (refused)" : "")]);
     });
-    labels.forEach(function (l) {
-      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
-        var label = text(g, l[0] + 3, y + h / 2 + 4, l[1]);
-        lastLabel = l[0] + 3 + label.getComputedTextLength();
-      }
-    });
+    placeLabels(g, labels, y + h / 2 + 4);
   });
   data.others.forEach(function (o) { markLane("other", o.name, o.marks, "#555"); });
   var curveLanes = {};
@@ -272,8 +279,8 @@ inline constexpr char kReportScript[] = R"html(<script>
           tip(path, k.name);
         });
         var moving = list.some(function (k) { return k.points.length > 1; });
-        var names = list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : "";
-        if (moving) text(g, LEFT + 4, y + 12, "top " + top + names, "lane-note");
+        var names = "; " + list.map(function (k) { return k.name; }).join(", ");
+        if (moving) text(g, LEFT + 4, y + 12, "top " + top + list[0].unit + names, "lane-note");
       });
     }
     curveLanes[c.lane].push(c);
@@ -332,8 +339,11 @@ inline constexpr char kReportScript[] = R"html(<script>
     for (var t = Math.ceil(view.from / stepTicks) * stepTicks; t <= view.to; t += stepTicks) {
       var px = x(t);
       el("line", { x1: px, y1: AXIS - 4, x2: px, y2: height }, axis);
-      text(axis, px + 2, 12, clock(t));
-      text(axis, px + 2, 23, String(Math.round(t)));
+      // A ruler label that would run past the right edge is left out, not cut.
+      [[clock(t), 12], [String(Math.round(t)), 23]].forEach(function (item) {
+        var label = text(axis, px + 2, item[1], item[0]);
+        if (px + 2 + label.getComputedTextLength() > width - 2) axis.removeChild(label);
+      });
     }
     text(axis, 8, 12, "clock mm:ss");
     text(axis, 8, 23, "tick");
@@ -343,10 +353,35 @@ inline constexpr char kReportScript[] = R"html(<script>
     }
     cursorLine = el("line", { x1: -10, y1: AXIS, x2: -10, y2: height, "class": "cursor", visibility: "hidden" }, chart);
     placeCursor();
+    countOverlaps();
     document.getElementById("from").value = Math.round(view.from);
     document.getElementById("to").value = Math.round(view.to);
     chart.dataset.from = String(view.from);
     chart.dataset.to = String(view.to);
+  }
+
+  // For the tests: labels that overlap each other, or a mark that is not their own, in any lane.
+  function countOverlaps() {
+    var overlaps = 0, first = "";
+    function box(node) {
+      var b = node.getBBox();
+      return { l: b.x, r: b.x + b.width, t: b.y, b: b.y + b.height, what: node.textContent || node.tagName };
+    }
+    function meet(a, b) { return a.l < b.r - 0.5 && b.l < a.r - 0.5 && a.t < b.b - 0.5 && b.t < a.b - 0.5; }
+    function found(lane, a, b) {
+      if (!overlaps++) first = lane + ": \u201c" + a.what + "\u201d and " + b.what;
+    }
+    Array.prototype.forEach.call(chart.querySelectorAll("g.lane"), function (laneGroup) {
+      var name = laneGroup.getAttribute("data-name");
+      var labels = Array.prototype.map.call(laneGroup.querySelectorAll("text.label"), box);
+      var marks = Array.prototype.map.call(laneGroup.querySelectorAll(".mark"), box);
+      labels.forEach(function (a, i) {
+        labels.forEach(function (b, j) { if (j > i && meet(a, b)) found(name, a, b); });
+        marks.forEach(function (m) { if (meet(a, m)) found(name, a, m); });
+      });
+    });
+    document.documentElement.dataset.labelOverlaps = String(overlaps);
+    document.documentElement.dataset.firstOverlap = first;
   }
 
   function zoomTo(from, to) {

@@ -6,9 +6,18 @@
 
 namespace kavelsim {
 
+void RunHistory::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (crew_.endOfTick(tick, host))
+    phases.push_back(Step{tick, static_cast<double>(crew_.phase()), phaseName(crew_.phase())});
+  if (!crew_.pressIgnored()) return;
+  for (auto mark = marks.rbegin(); mark != marks.rend() && mark->tick == tick; ++mark)
+    if (mark->lane == "panel" && mark->label.starts_with("pilot: presses the crew button"))
+      mark->label += ", ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+}
+
 void RunHistory::consume(const EffectRecord& record) {
-  if (phase_.see(record)) {
-    phases.push_back(Step{record.tick, static_cast<double>(phase_.phase()), phaseName(phase_.phase())});
+  if (crew_.see(record)) {
+    phases.push_back(Step{record.tick, static_cast<double>(crew_.phase()), phaseName(crew_.phase())});
   }
   const Moment moment = describe(record);
   if (record.kind == "command" || record.kind == "wave") {
@@ -58,7 +67,7 @@ void RunHistory::consume(const EffectRecord& record) {
     case Lane::Hands:
       break;
   }
-  const std::string what = moment.key ? "key " + moment.what : moment.what;
+  const std::string& what = moment.what;
   if (record.source != kavel::gauge_name::kCrew) {
     marks.push_back(Mark{record.tick, moment.who, what});
     return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
 #include "sim/outputs/moments.h"
 #include "sim/trace/run_record.h"
 
@@ -54,6 +55,8 @@ class RunHistory final : public EffectConsumer {
  public:
   explicit RunHistory(std::int64_t handGap) : handGap_(handGap) {}
   void consume(const EffectRecord& record) override;
+  // After the effects of each tick: where the crew stands by the host's values.
+  void endOfTick(std::int64_t tick, const PanelHost& host);
 
   std::vector<Mark> marks;
   std::vector<HandSpan> hands;
@@ -65,7 +68,7 @@ class RunHistory final : public EffectConsumer {
 
  private:
   std::int64_t handGap_;
-  PhaseFollower phase_;
+  CrewFollower crew_;
 };
 
 }  // namespace kavelsim

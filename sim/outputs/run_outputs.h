@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/host/simulation.h"
 #include "sim/outputs/report.h"
 #include "sim/scenario/scenario.h"
 #include "sim/trace/run_record.h"
@@ -23,6 +24,8 @@ class Timeline;
 class RunHistory;
 class GroundModel;
 class GroundStory;
+class SoundFiles;
+struct SoundRequest;
 struct ModuleTable;
 struct PlacedGauge;
 
@@ -37,9 +40,11 @@ struct OutputRequest {
   std::string gauge;
   std::int64_t at = 0;
   std::string picture;
+  // The folder of --sim-root, whose recordings are heard where the run's folder has none.
+  std::optional<std::filesystem::path> recordings;
 };
 
-class RunOutputs final : public EffectConsumer {
+class RunOutputs final : public EffectConsumer, public TickWatcher {
  public:
   // Output paths are taken against `startFolder`, the folder kavelsim was started in.
   RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder);
@@ -51,6 +56,7 @@ class RunOutputs final : public EffectConsumer {
   void consume(const EffectRecord& record) override;
   // Before the run, with `ground on`: the timeline and the report tell what the ground model did.
   void watchGround(GroundModel& model);
+  void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);
@@ -60,6 +66,8 @@ class RunOutputs final : public EffectConsumer {
   bool finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err);
 
  private:
+  std::string audioNote(const std::vector<SoundRequest>& sounds, SoundFiles& files) const;
+
   OutputRequest request_;
   const Scenario& scenario_;
   std::filesystem::path startFolder_;

@@ -120,7 +120,7 @@ std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& c
   scenario.actions.push_back(forward);
   scenario.runTicks = kFlightTicks;
 
-  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, error);
+  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, false, error);
   if (!root) return std::nullopt;
   useScratchFolder(true);
   std::error_code code;

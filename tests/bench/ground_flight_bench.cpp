@@ -10,8 +10,8 @@
 // model moves the aircraft; the flight without the tug's clicks, taking turns, the ratio where it stands;
 // the share weighs the two into the flight's ratio.
 //
-// Two flights: the demo flight, its actions repeated every 30,400 ticks (all eight gauges; the tug
-// pushes back and tows once a cycle), and the worst case, the tug alone towing round and round a
+// Two flights: the demo flight, its actions repeated at the end of each flight (all eight gauges; the
+// tug pushes back and tows once a flight), and the worst case, the tug alone towing round and round a
 // point 0 that lies short of its anchor, the model moving the aircraft at every tick.
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,6 @@ namespace kavel::bench {
 namespace {
 
 constexpr std::int64_t kFlightTicks = 10000000;
-constexpr std::int64_t kDemoCycle = 30400;
 constexpr int kStanding = 0;
 constexpr int kMoving = 1;
 
@@ -50,7 +49,8 @@ class NullBuffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-kavelsim::Scenario flight(const std::string& source, std::int64_t cycle) {
+// With `repeated`, the scenario's actions again after each of its runs.
+kavelsim::Scenario flight(const std::string& source, bool repeated) {
   std::ifstream in(std::string(KAVEL_SOURCE_DIR) + "/" + source, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -59,8 +59,9 @@ kavelsim::Scenario flight(const std::string& source, std::int64_t cycle) {
   kavelsim::Scenario scenario = std::move(reading.scenario);
   if (!scenario.ground.on) throw std::runtime_error(source + " has no ground model");
   scenario.expectations.clear();
+  const std::int64_t cycle = scenario.runTicks;
   scenario.runTicks = kFlightTicks;
-  if (cycle > 0) {
+  if (repeated) {
     const std::size_t once = scenario.actions.size();
     for (std::int64_t shift = cycle; shift + cycle <= kFlightTicks; shift += cycle)
       for (std::size_t i = 0; i < once; ++i) {
@@ -161,9 +162,9 @@ void fly(const kavelsim::Scenario& scenario, Batches* batches, MovingTicks* movi
   if (!simulation.run()) throw std::runtime_error("the flight did not start");
 }
 
-void groundFlight(benchmark::State& state, const std::string& source, std::int64_t cycle) {
+void groundFlight(benchmark::State& state, const std::string& source, bool repeated) {
   test::TempFolder folder;
-  const kavelsim::Scenario scenario = flight(source, cycle);
+  const kavelsim::Scenario scenario = flight(source, repeated);
   kavelsim::Scenario standing = scenario;
   std::erase_if(standing.actions, [](const kavelsim::Action& action) { return action.kind == kavelsim::Action::Kind::Click; });
   MovingTicks counted;
@@ -186,10 +187,10 @@ void groundFlight(benchmark::State& state, const std::string& source, std::int64
       batches.with[kMoving].nanosecondsPerCall() - batches.without[kMoving].nanosecondsPerCall();
 }
 
-void DemoFlightGround(benchmark::State& state) { groundFlight(state, "scenarios/demo.scn", kDemoCycle); }
+void DemoFlightGround(benchmark::State& state) { groundFlight(state, "scenarios/demo.scn", true); }
 BENCHMARK(DemoFlightGround)->Iterations(1)->Unit(benchmark::kSecond);
 
-void CirclingTowGround(benchmark::State& state) { groundFlight(state, "tests/scenarios/tug/closed_loop_circles.scn", 0); }
+void CirclingTowGround(benchmark::State& state) { groundFlight(state, "tests/scenarios/tug/closed_loop_circles.scn", false); }
 BENCHMARK(CirclingTowGround)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
