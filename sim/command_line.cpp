@@ -19,11 +19,11 @@ std::vector<std::string> optionsOf(Options::Command command) {
   switch (command) {
     case Options::Command::Run:
       return {"--trace", "--trace-format", "--sim-root", "--in-place", "--module", "--all-writes", "--timeline",
-              "--report", "--audio"};
+              "--report", "--audio", "--track"};
     case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module"};
     case Options::Command::Gauges: return {"--module"};
     case Options::Command::Interface: return {"--state-file", "--recordings", "--crew-flow"};
-    case Options::Command::Route: return {"--near", "--svg"};
+    case Options::Command::Route: return {"--near", "--svg", "--fly", "--from", "--module"};
     case Options::Command::Recordings:
     case Options::Command::Help: break;
   }
@@ -48,13 +48,17 @@ std::string optionValue(Arguments& arguments, const std::string& name, const std
   return arguments.take();
 }
 
-// A latitude or longitude in degrees after --near.
-double degrees(Arguments& arguments, const char* what) {
-  if (arguments.atEnd()) throw Failure{std::string("--near needs a latitude and a longitude in degrees")};
+// A latitude, a longitude or a heading in degrees after --near or --from.
+double degrees(Arguments& arguments, const char* option, const char* what, double low = -360.0, double high = 360.0) {
+  if (arguments.atEnd())
+    throw Failure{std::string(option) +
+                  (std::string(option) == "--near" ? " needs a latitude and a longitude in degrees"
+                                                   : " needs a latitude, a longitude and heading H in degrees")};
   const std::string text = arguments.take();
   const std::optional<double> value = parseNumber(text);
-  if (!value || !std::isfinite(*value) || std::abs(*value) > 360.0)
-    throw Failure{std::string("--near: bad ") + what + " '" + text + "' (degrees, from -360 to 360)"};
+  if (!value || !std::isfinite(*value) || *value < low || *value > high)
+    throw Failure{std::string(option) + ": bad " + what + " '" + text + "' (degrees, from " + formatNumber(low) + " to " +
+                  formatNumber(high) + ")"};
   return *value;
 }
 
@@ -117,8 +121,18 @@ Options parse(const std::vector<std::string>& list) {
     const bool forRoute = options.command == Options::Command::Route;
     if (forRoute && name == "--near" && !inlineValue) {
       if (options.nearLatitude) throw Failure{"option --near given twice"};
-      options.nearLatitude = degrees(arguments, "latitude");
-      options.nearLongitude = degrees(arguments, "longitude");
+      options.nearLatitude = degrees(arguments, "--near", "latitude");
+      options.nearLongitude = degrees(arguments, "--near", "longitude");
+    } else if (forRoute && name == "--fly" && !inlineValue) {
+      if (options.fly) throw Failure{"option --fly given twice"};
+      options.fly = true;
+    } else if (forRoute && name == "--from" && !inlineValue) {
+      if (options.fromLatitude) throw Failure{"option --from given twice"};
+      options.fromLatitude = degrees(arguments, "--from", "latitude", -90.0, 90.0);
+      options.fromLongitude = degrees(arguments, "--from", "longitude", -180.0, 180.0);
+      if (arguments.atEnd() || arguments.take() != "heading")
+        throw Failure{"--from needs a latitude, a longitude and heading H in degrees"};
+      options.fromHeading = degrees(arguments, "--from", "heading", 0.0, 360.0);
     } else if (forRoute && name == "--svg") {
       setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
     } else if (forInterface && (name == "--state-file" || name == "--recordings" || name == "--crew-flow")) {
@@ -132,7 +146,7 @@ Options parse(const std::vector<std::string>& list) {
         options.interfacePart = Options::InterfacePart::Recordings;
         options.recordingFolder = optionValue(arguments, name, inlineValue);
       }
-    } else if (!forInterface && !forRoute && options.command != Options::Command::Recordings && name == "--module") {
+    } else if (!forInterface && options.command != Options::Command::Recordings && name == "--module") {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if ((forRun || forRender) && name == "--sim-root") {
       setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
@@ -147,6 +161,8 @@ Options parse(const std::vector<std::string>& list) {
       setOnce(options.report, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--audio") {
       setOnce(options.audio, name, optionValue(arguments, name, inlineValue));
+    } else if (forRun && name == "--track") {
+      setOnce(options.track, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace") {
       setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--trace-format") {
@@ -170,6 +186,8 @@ Options parse(const std::vector<std::string>& list) {
     }
   }
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
+  if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module))
+    throw Failure{std::string(options.fromLatitude ? "--from" : "--module") + " belongs to --fly"};
   if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
@@ -178,13 +196,19 @@ Options parse(const std::vector<std::string>& list) {
       throw Failure{"the trace and the timeline cannot both go to standard output"};
   }
   if (options.command == Options::Command::Render) {
-    if (positional.size() != 3 || !at) throw Failure{"render needs FILE.scn GAUGE --at TICK OUT.png"};
+    // The track may go to the end of the run; a gauge is drawn at a tick.
+    const bool track = positional.size() == 3 && positional[1] == "track";
+    if (positional.size() != 3 || (!at && !track))
+      throw Failure{"render needs FILE.scn GAUGE --at TICK OUT.png (or FILE.scn track [--at TICK] OUT.png)"};
     options.scenario = positional[0];
     options.gauge = positional[1];
     options.picture = positional[2];
-    const std::optional<std::int64_t> tick = parseInteger(*at, 0, kMaxRunTicks - 1);
-    if (!tick) throw Failure{"--at takes a tick from 0 to " + std::to_string(kMaxRunTicks - 1) + ", not '" + *at + "'"};
-    options.at = *tick;
+    if (at) {
+      const std::optional<std::int64_t> tick = parseInteger(*at, 0, kMaxRunTicks - 1);
+      if (!tick) throw Failure{"--at takes a tick from 0 to " + std::to_string(kMaxRunTicks - 1) + ", not '" + *at + "'"};
+      options.at = *tick;
+      options.atGiven = true;
+    }
   }
   return options;
 }
@@ -202,16 +226,19 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]\n"
          "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
-         "                            [--audio FILE.wav]\n"
+         "                            [--audio FILE.wav] [--track FILE.csv]\n"
          "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]\n"
+         "       kavelsim render FILE.scn track [--at TICK] OUT.png   (the ground model's track)\n"
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
+         "                               [--fly [--from LAT LON heading H] [--module PATH]]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
-         "      not write); route: 0 the module would use the file (from the --near position, when given),\n"
-         "      1 it would pass over it, 2 no such file\n";
+         "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
+         "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
+         "      2 no such file\n";
 }
 
 }  // namespace kavelsim

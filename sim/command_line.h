@@ -1,12 +1,14 @@
 // kavelsim's command line:
 //   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]
 //                         [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]
-//                         [--audio FILE.wav]
+//                         [--audio FILE.wav] [--track FILE.csv]
 //   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]
+//   kavelsim render FILE.scn track [--at TICK] OUT.png [--sim-root DIR [--in-place]] [--module PATH]
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
 //   kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]
-//   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]
+//   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg] [--fly [--from LAT LON heading H]]
+//                           [--module PATH]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
@@ -36,6 +38,11 @@ struct Options {
   std::optional<double> nearLatitude;
   std::optional<double> nearLongitude;
   std::optional<std::string> svg;
+  // route --fly: the tow flown in the ground model, from --from (degrees) or a place of the file's own.
+  bool fly = false;
+  std::optional<double> fromLatitude;
+  std::optional<double> fromLongitude;
+  std::optional<double> fromHeading;
   std::string scenario;
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;
@@ -46,9 +53,11 @@ struct Options {
   std::optional<std::string> timeline;  // "-" for standard output
   std::optional<std::string> report;
   std::optional<std::string> audio;
+  std::optional<std::string> track;  // the ground model's track, CSV
   // render: the gauge, the tick and the picture file
   std::string gauge;
   std::int64_t at = 0;
+  bool atGiven = false;
   std::string picture;
 };
 

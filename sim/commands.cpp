@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/expect/expectations.h"
+#include "sim/ground/ground_model.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/interface/crew_flow_document.h"
@@ -18,7 +19,10 @@
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
 #include "sim/outputs/run_outputs.h"
+#include "sim/outputs/track_file.h"
+#include "sim/outputs/track_picture.h"
 #include "sim/route/route_check.h"
+#include "sim/route/route_flight.h"
 #include "sim/scenario/checks.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
@@ -84,7 +88,9 @@ void printScenarioProblems(const std::string& path, ScenarioReading& reading, st
 }
 
 void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
-  if (!shownInTrace(effect, false)) return;
+  // The ground model tells its own story to the readers for people (RunOutputs::watchGround), in words
+  // rather than its trace lines.
+  if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
   const std::string arguments = Trace::arguments(effect);
   consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
 }
@@ -104,7 +110,17 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   printScenarioProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
   Scenario& scenario = reading.scenario;
-  if (options.command == Options::Command::Render) {
+  const bool renderTrack = options.command == Options::Command::Render && options.gauge == kTrackPictureName;
+  if ((options.track || renderTrack) && !scenario.ground.on) {
+    err << "kavelsim: " << (renderTrack ? "the track" : "--track") << " needs the ground model: " << scenario.path
+        << " has no 'ground on'\n";
+    return kExitBadInput;
+  }
+  if (renderTrack) {
+    // The track to the end of the run, or of tick `at`; nothing is expected of it.
+    if (options.atGiven) scenario.runTicks = std::min(scenario.runTicks, options.at + 1);
+    scenario.expectations.clear();
+  } else if (options.command == Options::Command::Render) {
     // The picture at the end of tick `at`: the run stops after it, and nothing is expected of it.
     if (options.at >= scenario.runTicks) {
       err << "kavelsim: " << scenario.path << " runs " << scenario.runTicks << " ticks: there is no tick " << options.at
@@ -117,6 +133,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
       std::vector<std::string> placed = scenario.panel;
       if (placed.empty())
         for (const GaugeEntry& entry : module->table.gauges) placed.push_back(entry.name);
+      if (scenario.ground.on) placed.push_back(kTrackPictureName);
       err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path
           << didYouMean(nearestNames(options.gauge, placed), "'") << "\n";
       return kExitBadInput;
@@ -138,6 +155,15 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitOwnFailure;
       }
       traceOut = &traceFile->stream();
+    }
+  }
+
+  std::optional<OutputFile> trackFile;
+  if (options.track) {
+    trackFile.emplace(*options.track);
+    if (!*trackFile) {
+      err << "kavelsim: cannot write the track " << *options.track << "\n";
+      return kExitOwnFailure;
     }
   }
 
@@ -183,9 +209,18 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
+  std::optional<GroundModel> ground;
+  std::optional<TrackFile> track;
+  if (scenario.ground.on) {
+    ground.emplace(scenario, trace);
+    checker.watchGround(*ground);
+    outputs.watchGround(*ground);
+    if (options.track) ground->observe(track.emplace(trackFile->stream(), scenario.clock.rate));
+  }
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
+    if (ground) ground->attach(trace, simulation);
     if (outputs.wanted()) simulation.watch(outputs);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
@@ -199,6 +234,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
   // The trace is whole: it takes its place, whatever the expectations and the other outputs say.
   const bool traceWritten = (!writer || writer->finish()) && (!traceFile || traceFile->commit());
+  const bool trackWritten = (!track || track->finish()) && (!trackFile || trackFile->commit());
   const std::vector<ExpectationResult> results = checker.results();
   const std::size_t failed = printFailures(err, scenario, results);
   const bool outputsWritten = outputs.finish(results, out, err);
@@ -206,6 +242,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {
     err << "kavelsim: the trace could not be written in full to " << *options.trace << "\n";
+    return kExitOwnFailure;
+  }
+  if (!trackWritten) {
+    err << "kavelsim: the track could not be written in full to " << *options.track << "\n";
     return kExitOwnFailure;
   }
   if (!outputsWritten) {
@@ -223,8 +263,11 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   removeSimRoot(*root);
   if (options.command == Options::Command::Render) {
     // A render checks nothing: it says what it drew.
-    err << "kavelsim: " << scenario.path << ": " << options.gauge << " at the end of tick " << options.at << " drawn into "
-        << options.picture << "\n";
+    const std::string drawn =
+        !renderTrack ? options.gauge + " at the end of tick " + std::to_string(options.at)
+                     : "the ground model's track to the end of " +
+                           (options.atGiven ? "tick " + std::to_string(scenario.runTicks - 1) : std::string("the run"));
+    err << "kavelsim: " << scenario.path << ": " << drawn << " drawn into " << options.picture << "\n";
     return kExitPassed;
   }
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
@@ -252,23 +295,48 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<kavel::tug::Position> near;
   if (options.nearLatitude)
     near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
-  const RouteCheck check = checkRoute(options.routeFile, near);
+  RouteCheck check = checkRoute(options.routeFile, near);
   if (!check.opened) {
     err << "kavelsim: cannot read the route file " << options.routeFile
         << (check.problem != FileProblem::None ? std::string(": ") + problemWords(check.problem) : std::string()) << "\n";
     return kExitBadInput;
   }
+  // A flight starts where --from says, or at a place of the file's own; the check reads the file from
+  // there, as the module will.
+  std::optional<GroundPlace> from;
+  if (options.fly && check.usable) {
+    from = options.fromLatitude ? GroundPlace{*options.fromLatitude, *options.fromLongitude, *options.fromHeading}
+                                : defaultFlightStart(check);
+    if (!near)
+      check = checkRoute(options.routeFile, kavel::tug::Position{static_cast<float>(from->latitude),
+                                                                   static_cast<float>(from->longitude)});
+  }
   printRouteCheck(out, options.routeFile, check);
+  std::optional<RouteFlight> flight;
+  if (options.fly && !check.usable) out << "no flight: the module passes over this file\n";
+  if (from) {
+    out.flush();
+    std::optional<Module> module = loadModule(options, err);
+    if (!module) return kExitNoModule;
+    std::string error;
+    flight = flyRoute(options.routeFile, check, *from, module->table, *module->loaded, error);
+    if (!flight) {
+      err << "kavelsim: " << error << "\n";
+      return kExitOwnFailure;
+    }
+    printRouteFlight(out, check, *flight);
+  }
   if (options.svg) {
     OutputFile svg(*options.svg);
-    if (svg) drawRouteSvg(svg.stream(), check);
+    if (svg) drawRouteSvg(svg.stream(), check, flight ? flight->path : std::vector<FlownPoint>{});
     if (!svg || !svg.commit()) {
       err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
       return kExitOwnFailure;
     }
   }
   out.flush();
-  return check.taken() ? kExitPassed : kExitFailed;
+  const bool arrived = !options.fly || (flight && flight->arrival.tick >= 0);
+  return check.taken() && arrived ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {

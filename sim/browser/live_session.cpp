@@ -89,6 +89,13 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
   trace_.attach(*this);
   simulation_ = std::make_unique<Simulation>(scenario_, module_->table, *module_->loaded, trace_);
   simulation_->watch(*checker_);
+  if (scenario_.ground.on) {
+    ground_ = std::make_unique<GroundModel>(scenario_, trace_);
+    checker_->watchGround(*ground_);
+    groundStory_ = std::make_unique<GroundStory>(timeline_.get(), nullptr, scenario_.clock.rate);
+    ground_->observe(*groundStory_);
+    ground_->attach(trace_, *simulation_);
+  }
   simulation_->watch(*timeline_);  // where the crew stands, for the timeline's headings
   bitmaps_ = linkedBitmaps();
   shown_.assign(simulation_->placed().size(), {});

@@ -15,9 +15,11 @@
 
 #include "sim/commands.h"
 #include "sim/expect/expectations.h"
+#include "sim/ground/ground_model.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/module_bitmaps.h"
+#include "sim/outputs/ground_story.h"
 #include "sim/outputs/timeline.h"
 #include "sim/trace/trace.h"
 
@@ -76,6 +78,9 @@ class LiveSession final : public EffectListener {
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RecordFeed> feed_;
   std::unique_ptr<Simulation> simulation_;
+  // With `ground on`, the ground model moves the aircraft, and its words join the timeline.
+  std::unique_ptr<GroundModel> ground_;
+  std::unique_ptr<GroundStory> groundStory_;
   ModuleBitmaps bitmaps_;
   std::vector<std::vector<std::uint32_t>> shown_;  // per placed gauge, per icon
   std::string sounds_;

@@ -148,7 +148,7 @@ void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
 // --- The checker --------------------------------------------------------------------------------------
 
 ExpectationChecker::ExpectationChecker(const Scenario& scenario)
-    : scenario_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
+    : scenario_(scenario), ground_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
   std::size_t effects = 0;
   std::size_t vars = 0;
   std::size_t orders = 0;
@@ -183,7 +183,8 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
         orders_.emplace_back(OrderCheck{&expectation, range, 0, -1, expectation.order.empty(), NearestLines(range)});
         break;
       }
-      case Expectation::Kind::File: break;
+      case Expectation::Kind::File:
+      case Expectation::Kind::Ground: break;
     }
   }
   for (EffectCheck& check : effects_)
@@ -303,6 +304,7 @@ void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, co
 }
 
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
+  ground_.endOfTick(tick);
   if (crew_) {
     crew_->endOfTick(tick, host);
     for (; crewChecksDone_ < crewChecks_.size() && crewChecks_[crewChecksDone_]->range.last <= tick; ++crewChecksDone_)
@@ -372,6 +374,7 @@ std::vector<ExpectationResult> ExpectationChecker::results() const {
   std::size_t effect = 0;
   std::size_t var = 0;
   std::size_t order = 0;
+  std::size_t ground = 0;
   for (const Expectation& expectation : scenario_.expectations) {
     std::ostringstream message;
     bool holds = true;
@@ -380,6 +383,7 @@ std::vector<ExpectationResult> ExpectationChecker::results() const {
       case Expectation::Kind::Var: holds = reportVar(vars_[var++], message); break;
       case Expectation::Kind::Order: holds = reportOrder(orders_[order++], message); break;
       case Expectation::Kind::File: holds = checkFile(expectation, message); break;
+      case Expectation::Kind::Ground: holds = ground_.report(ground++, message); break;
     }
     results.push_back(ExpectationResult{expectation.line, holds, message.str()});
   }

@@ -18,6 +18,7 @@
 
 #include "sim/expect/crew_follower.h"
 #include "sim/expect/expectation_result.h"
+#include "sim/expect/ground_checks.h"
 #include "sim/host/simulation.h"
 #include "sim/scenario/scenario.h"
 #include "sim/trace/trace.h"
@@ -93,6 +94,8 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
 
   void onEffect(const Effect& effect, const Trace& trace) override;
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
+  // The `expect ground` lines look at this model's state at the end of each tick.
+  void watchGround(const GroundModel& model) { ground_.watch(model); }
 
   // After the run: one result for each of the scenario's expectations, in the scenario's order.
   std::vector<ExpectationResult> results() const;
@@ -149,6 +152,7 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   std::size_t crewChecksDone_ = 0;
   std::vector<VarCheck> vars_;
   std::vector<OrderCheck> orders_;
+  GroundChecks ground_;
   std::vector<std::vector<Watch>> byKind_;
   std::vector<Watch> starving_;        // no effect of their kind yet: any line is the nearest
   std::vector<OrderCheck*> pendingOrders_;              // before their range, the latest start first

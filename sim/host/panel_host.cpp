@@ -10,8 +10,6 @@ namespace {
 constexpr int kDeepestElement = 64;
 constexpr int kMostElements = 4096;
 constexpr int kMostChildren = 4096;
-// Token ids below this are kept in an array.
-constexpr std::uint32_t kLowTokens = 4096;
 
 PanelHost* activeHost = nullptr;
 
@@ -120,16 +118,9 @@ void PanelHost::setVariable(std::int32_t id, double value) {
   trace_.set(names_.name(id), value, changed);
 }
 
-void PanelHost::setToken(std::uint32_t id, double value) {
-  if (id < kLowTokens) {
-    lowTokens_[id] = value;
-  } else {
-    highTokens_[id] = value;
-  }
-}
+void PanelHost::setHighToken(std::uint32_t id, double value) { highTokens_[id] = value; }
 
-double PanelHost::token(std::uint32_t id) const {
-  if (id < kLowTokens) return lowTokens_[id];
+double PanelHost::highToken(std::uint32_t id) const {
   const auto it = highTokens_.find(id);
   return it == highTokens_.end() ? 0.0 : it->second;
 }

@@ -56,8 +56,19 @@ class PanelHost {
   void setVariable(std::int32_t id, double value);
 
   // --- Tokens: one double per id, 0.0 until the scenario sets it ---
-  void setToken(std::uint32_t id, double value);
-  double token(std::uint32_t id) const;
+  // Inline for the ids kept in the array: the module reads tokens on every tick, the ground model writes them.
+  void setToken(std::uint32_t id, double value) {
+    ++tokenWrites_;
+    if (id < kLowTokens) {
+      lowTokens_[id] = value;
+    } else {
+      setHighToken(id, value);
+    }
+  }
+  double token(std::uint32_t id) const { return id < kLowTokens ? lowTokens_[id] : highToken(id); }
+  // How many token writes there have been (the module only reads tokens): a reader that knows the
+  // count after its own writes sees whether anyone else has written one since.
+  std::uint64_t tokenWrites() const { return tokenWrites_; }
   void lookupToken(TokenVariable* record) const;
 
   void keyEvent(std::uint32_t id, std::uint32_t value) { trace_.key(id, value); }
@@ -90,6 +101,11 @@ class PanelHost {
     std::uint64_t updates = 0;
   };
 
+  // Token ids below this are kept in an array.
+  static constexpr std::uint32_t kLowTokens = 4096;
+
+  void setHighToken(std::uint32_t id, double value);
+  double highToken(std::uint32_t id) const;
   // The growth of the gauges' icon records, kept apart from the calls each tick makes.
   [[gnu::cold, gnu::noinline]] void makeIconRoom(std::size_t instance);
   void updateIcons(ElementHeader* element, int depth, std::uint32_t& iconIndex, int& visited);
@@ -101,6 +117,7 @@ class PanelHost {
   // The ids the module reads, dense; any other id in the map.
   std::vector<double> lowTokens_;
   std::map<std::uint32_t, double> highTokens_;
+  std::uint64_t tokenWrites_ = 0;
   std::set<std::uint32_t> shownWindows_;
   StageRecord stages_[kStageCount]{};
   std::vector<GaugeIcons> icons_;

@@ -149,6 +149,7 @@ void Simulation::tick(std::int64_t t) {
     if (header->update != nullptr) header->update();
     if (header->callback != nullptr) header->callback(header, serviceIdAt(t), kCallbackValue);
   }
+  for (TickWatcher* watcher : watchers_) watcher->afterGauges(t, host_);
   endOfTick(t);
 }
 
@@ -183,6 +184,11 @@ void Simulation::apply(const Action& action, std::int64_t t) {
       break;
     case Action::Kind::Ipc:
       if (peer_) peer_->preset(action.preset);
+      break;
+    case Action::Kind::Position:
+      host_.setToken(kavel::token::kLatitude, latitudeToken(action.place.latitude));
+      host_.setToken(kavel::token::kLongitude, longitudeToken(action.place.longitude));
+      host_.setToken(kavel::token::kHeading, action.place.heading);
       break;
     case Action::Kind::Click:
       for (std::size_t i = 0; i < placed_.size(); ++i) {

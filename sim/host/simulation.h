@@ -27,12 +27,14 @@ struct PlacedGauge {
 };
 
 // Told when each tick begins, before the scenario's actions (a watcher may set values there, as the
-// panel's other gauges would), and at the end of every tick and once after the end hook (at tick N)
-// what the host holds then.
+// panel's other gauges would), once every placed gauge has run (a watcher may answer what they did, as
+// the simulator would: the ground model), and at the end of every tick and once after the end hook (at
+// tick N) what the host holds then.
 class TickWatcher {
  public:
   virtual ~TickWatcher() = default;
   virtual void startOfTick(std::int64_t, PanelHost&) {}
+  virtual void afterGauges(std::int64_t, PanelHost&) {}
   virtual void endOfTick(std::int64_t tick, const PanelHost& host) = 0;
 };
 

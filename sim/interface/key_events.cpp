@@ -73,6 +73,16 @@ const char* keyEventName(std::uint32_t id) {
 
 double tugHeadingDegrees(std::uint32_t value) { return static_cast<double>(value) / kHeadingPerDegree; }
 
+std::string keyEventValueWords(std::uint32_t id, std::uint32_t value) {
+  if (id == kTugHeading) {
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%.1f\u00b0", tugHeadingDegrees(value));
+    return degrees;
+  }
+  if (id == kTugSpeed || id == kSettingWithValue) return std::to_string(value);
+  return {};
+}
+
 std::string keyEventWords(std::uint32_t id, std::uint32_t value) {
   const char* name = keyEventName(id);
   std::string words;
@@ -86,13 +96,9 @@ std::string keyEventWords(std::uint32_t id, std::uint32_t value) {
     return words;
   }
   words = name;
-  if (id == kTugHeading) {
-    char degrees[32];
-    std::snprintf(degrees, sizeof degrees, " %.1f\u00b0", tugHeadingDegrees(value));
-    words += degrees;
-  } else if (id == kTugSpeed || id == kSettingWithValue) {
+  if (const std::string shown = keyEventValueWords(id, value); !shown.empty()) {
     words += ' ';
-    words += std::to_string(value);
+    words += shown;
   }
   words += " (";
   words += std::to_string(id);

@@ -27,6 +27,9 @@ const char* keyEventName(std::uint32_t id);
 // no name; a value other than 0 follows the name where it says something.
 std::string keyEventWords(std::uint32_t id, std::uint32_t value);
 
+// The value in words where the name takes one ("90.0°", "5"); empty for every other key event.
+std::string keyEventValueWords(std::uint32_t id, std::uint32_t value);
+
 // The tug's heading order in degrees: the module sends 182 × 65536 per degree.
 double tugHeadingDegrees(std::uint32_t value);
 

@@ -112,11 +112,15 @@ Moment describe(const EffectRecord& record) {
     const auto number = parseInteger(id, 0, 0xFFFFFFFF);
     const auto amount = value.empty() ? std::optional<std::int64_t>(0) : parseInteger(value, 0, 0xFFFFFFFF);
     if (number && amount) {
-      moment.what = keyEventWords(static_cast<std::uint32_t>(*number), static_cast<std::uint32_t>(*amount));
+      const auto keyId = static_cast<std::uint32_t>(*number);
+      const auto keyValue = static_cast<std::uint32_t>(*amount);
+      moment.what = keyEventWords(keyId, keyValue);
+      moment.valueWords = keyEventValueWords(keyId, keyValue);
     } else {
       moment.what = "key " + std::string(args);
     }
-    moment.subject = moment.what;
+    // A key whose value says something (the tug's heading order as it steers) repeats as one subject.
+    moment.subject = moment.valueWords.empty() ? moment.what : "key " + std::string(id);
   } else if (kind == "set") {
     std::string_view name;
     std::string_view value;

@@ -21,6 +21,8 @@ struct Moment {
   std::string subject;          // what stays the same when the effect repeats with other values
   std::optional<double> value;  // the figure of the mechanic, "Tug State", a set's value
   bool key = false;             // a key event, joined with "then" within a tick
+  std::string valueWords;       // a key event's value where its name takes one ("90.0°"); its subject leaves it out
+  bool followUp = false;        // follows from its actor's moment before (a turn done): it may join that line
 };
 
 Moment describe(const EffectRecord& record);

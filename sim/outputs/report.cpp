@@ -79,6 +79,11 @@ class Json {
     text_ += jsonNumber(value);
     return *this;
   }
+  Json& null() {
+    comma();
+    text_ += "null";
+    return *this;
+  }
   Json& boolean(bool value) {
     comma();
     text_ += value ? "true" : "false";
@@ -166,6 +171,44 @@ std::string rangeOf(const Expectation& expectation, std::int64_t runTicks, std::
   from = std::clamp<std::int64_t>(expectation.range->first, 0, runTicks);
   to = std::clamp<std::int64_t>(expectation.range->last, 0, runTicks);
   return from == to ? "at " + std::to_string(from) : std::to_string(from) + ".." + std::to_string(to);
+}
+
+// Metres on the map to the centimetre: the page draws them, and the page stays small.
+double centimetres(double metres) { return std::isfinite(metres) ? std::round(metres * 100.0) / 100.0 : 0.0; }
+
+void pointJson(Json& json, const PlanePoint& point) {
+  json.open('[').num(centimetres(point.east)).num(centimetres(point.north)).close(']');
+}
+
+void groundJson(Json& json, const GroundTrack* track) {
+  json.key("ground");
+  if (track == nullptr) {
+    json.null();
+    return;
+  }
+  json.open('{').key("samples").open('[');
+  for (const TrackSample& sample : track->samples) {
+    json.open('[').num(sample.tick).num(centimetres(sample.at.east)).num(centimetres(sample.at.north));
+    json.num(std::round(sample.heading * 10.0) / 10.0).num(centimetres(sample.speed));
+    json.num(static_cast<std::int64_t>(sample.mode)).close(']');
+  }
+  json.close(']').key("marks").open('[');
+  for (const TrackMark& mark : track->marks)
+    json.open('[').num(mark.tick).num(centimetres(mark.at.east)).num(centimetres(mark.at.north)).str(mark.label).close(']');
+  json.close(']').key("routes").open('[');
+  for (const TrackRoute& route : track->routes) {
+    json.open('{').key("name").str(route.name).key("anchor");
+    pointJson(json, route.anchor);
+    json.key("rows").open('[');
+    for (const auto& row : route.rows) {
+      json.open('[');
+      for (const PlanePoint& point : row) pointJson(json, point);
+      json.close(']');
+    }
+    json.close(']').close('}');
+  }
+  json.close(']').key("arrival").open('[').num(centimetres(track->arrivalEast)).num(centimetres(track->arrivalNorth));
+  json.close(']').close('}');
 }
 
 std::int64_t tickOfFrame(std::int64_t frame, const SoundTiming& timing) {
@@ -319,6 +362,7 @@ std::string reportPage(const ReportInput& input) {
   json.key("picturesNote").str(input.picturesNote);
   json.key("audio").str(input.audio.empty() ? std::string() : base64(input.audio));
   json.key("audioNote").str(input.audioNote);
+  groundJson(json, input.ground);
   json.close('}');
 
   std::string page = kReportTop;

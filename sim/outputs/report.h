@@ -1,7 +1,8 @@
 // The report page of a run: one self-contained HTML file (its script, styles, pictures and audio
 // inside it, nothing fetched) with lanes over simulated time for each speaker's recordings, the
 // crew's hands, the mechanic's figure, "Tug State" and the crew phase, the wave channel's sounds,
-// IPC exchanges, the tokens the scenario drives, and the expectations; a tick range can be zoomed.
+// IPC exchanges, the tokens the scenario drives, and the expectations; a tick range can be zoomed. With
+// the ground model, a map of the aircraft's track over the route files, whose cursor follows the lanes'.
 // Everything that comes from the scenario or the run reaches the page as data that the script
 // writes as text, never as markup.
 #ifndef KAVELSIM_REPORT_H
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "sim/expect/expectation_result.h"
+#include "sim/outputs/ground_story.h"
 #include "sim/outputs/run_history.h"
 #include "sim/outputs/sound_schedule.h"
 #include "sim/scenario/scenario.h"
@@ -34,6 +36,7 @@ struct ReportInput {
   std::vector<ExpectationResult> results;  // one for each of the scenario's expectations, in its order
   std::vector<PanelPicture> pictures;
   std::string picturesNote;     // why pictures are missing
+  const GroundTrack* ground = nullptr;  // the ground model's track, with `ground on`
 };
 
 // A token's value over the run as the scenario's actions set it: (tick, value) at each change.

@@ -46,6 +46,15 @@ h2 { font-size: 16px; margin: 18px 0 6px; }
 .step { fill: none; stroke-width: 2; }
 .curve { fill: none; stroke-width: 1.6; }
 .playhead { stroke: #d0342c; stroke-width: 1.5; }
+.cursor { stroke: #1d2328; stroke-width: 1; stroke-dasharray: 3 3; pointer-events: none; }
+#map { background: #fff; border: 1px solid #d0d5da; display: block; }
+#map .route { fill: none; stroke: #6b7f99; stroke-width: 1.5; }
+#map .route-end { fill: none; stroke: #6b7f99; stroke-width: 1; stroke-dasharray: 4 3; }
+#map .arrival { fill: rgba(208, 52, 44, 0.06); stroke: #d0342c; stroke-width: 1.2; stroke-dasharray: 5 3; }
+#map .track { fill: none; stroke-width: 2.2; stroke-linejoin: round; stroke-linecap: round; }
+#map .aircraft { fill: #1d2328; }
+#map .legend { font-size: 12px; fill: #445; }
+#ground .hint { color: #556; margin: 0 0 6px; }
 .selection { fill: rgba(60, 120, 220, 0.15); stroke: rgba(60, 120, 220, 0.6); }
 #panel { display: flex; gap: 14px; flex-wrap: wrap; }
 #panel figure { margin: 0; background: #fff; border: 1px solid #d0d5da; padding: 6px; }
@@ -74,6 +83,15 @@ inline constexpr char kReportBody[] = R"html(</head>
 </div>
 <div id="audio"></div>
 <svg id="chart" xmlns="http://www.w3.org/2000/svg"></svg>
+<div id="ground" hidden>
+<h2>Ground model</h2>
+<p class="hint">Where kavelsim&#8217;s ground model (kavelsim&#8217;s own, not the simulator&#8217;s) moved the
+  aircraft in answer to the tug&#8217;s key events, north up: the track coloured by mode (orange pushing back,
+  blue towing, grey rolling to a stop), the tug&#8217;s key events where they were sent, each route file&#8217;s rows
+  (point 2, 1, 0, then the anchor) and the ellipse of 20 units around its anchor within which the tow ends.
+  The dot follows the pointer on the lanes above.</p>
+<svg id="map" xmlns="http://www.w3.org/2000/svg"></svg>
+</div>
 <h2>Panel</h2>
 <div id="panel"></div>
 <h2>Expectations</h2>
@@ -92,6 +110,7 @@ inline constexpr char kReportScript[] = R"js(
   var view = { from: 0, to: Math.max(1, data.ticks) };
   var chart = document.getElementById("chart");
   var audio = null;
+  var cursor = null, cursorLine = null;  // the tick under the pointer on the lanes, and its line
 
   function el(name, attributes, parent) {
     var node = document.createElementNS(SVG, name);
@@ -337,6 +356,8 @@ inline constexpr char kReportScript[] = R"js(
       var head = x(audio.currentTime * data.rate);
       el("line", { x1: head, y1: 0, x2: head, y2: height, "class": "playhead" }, chart);
     }
+    cursorLine = el("line", { x1: -10, y1: AXIS, x2: -10, y2: height, "class": "cursor", visibility: "hidden" }, chart);
+    placeCursor();
     countOverlaps();
     document.getElementById("from").value = Math.round(view.from);
     document.getElementById("to").value = Math.round(view.to);
@@ -418,6 +439,150 @@ inline constexpr char kReportScript[] = R"js(
     }
   });
   window.addEventListener("resize", draw);
+  chart.addEventListener("mousemove", function (event) {
+    if (dragStart) return;
+    cursor = Math.max(0, Math.min(data.ticks, tickAt(event)));
+    placeCursor();
+  });
+  chart.addEventListener("mouseleave", function () {
+    cursor = null;
+    placeCursor();
+  });
+
+  // --- The ground model's map ---------------------------------------------------------------------
+  var ground = data.ground, mapAircraft = null, mapPlace = null;
+  var MODE_COLOURS = ["#8a9299", "#d0691f", "#1f5fd0"];  // idle (rolling to a stop), pushing back, towing
+  var MODE_NAMES = ["idle", "pushing back", "towing"];
+  function sampleAt(tick) {
+    var list = ground.samples, low = 0, high = list.length - 1;
+    if (tick <= list[0][0]) return list[0];
+    if (tick >= list[high][0]) return list[high];
+    while (high - low > 1) {
+      var middle = (low + high) >> 1;
+      if (list[middle][0] <= tick) low = middle; else high = middle;
+    }
+    var a = list[low], b = list[high], f = (tick - a[0]) / (b[0] - a[0]);
+    return [tick, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f, a[3], a[4], b[5]];
+  }
+  function placeCursor() {
+    var tick = cursor !== null ? cursor : audio && audio.currentTime > 0 ? audio.currentTime * data.rate : null;
+    if (cursorLine) {
+      if (cursor === null) {
+        cursorLine.setAttribute("visibility", "hidden");
+      } else {
+        var span = Math.max(1, view.to - view.from);
+        var px = LEFT + (cursor - view.from) / span * (chart.width.baseVal.value - LEFT - RIGHT);
+        cursorLine.setAttribute("x1", px);
+        cursorLine.setAttribute("x2", px);
+        cursorLine.setAttribute("visibility", "visible");
+      }
+    }
+    if (!mapAircraft) return;
+    var at = Math.round(tick === null ? data.ticks : tick), s = sampleAt(at);
+    var px = mapPlace.x(s[1]), py = mapPlace.y(s[2]);
+    mapAircraft.setAttribute("transform", "translate(" + px + "," + py + ") rotate(" + s[3] + ")");
+    mapAircraft.dataset.tick = String(at);
+    mapAircraft.lastChild.textContent = when(at) + ": heading " + s[3].toFixed(1) + "\u00b0, " +
+      s[4].toFixed(2) + " m/s, " + MODE_NAMES[s[5]];
+  }
+  function drawMap() {
+    if (!ground || ground.samples.length === 0) return;
+    document.getElementById("ground").hidden = false;
+    var map = document.getElementById("map");
+    while (map.firstChild) map.removeChild(map.firstChild);
+    var minX = Infinity, maxX = -Infinity, minY = Infinity, maxY = -Infinity;
+    function take(p) {
+      minX = Math.min(minX, p[0]); maxX = Math.max(maxX, p[0]);
+      minY = Math.min(minY, p[1]); maxY = Math.max(maxY, p[1]);
+    }
+    ground.samples.forEach(function (s) { take([s[1], s[2]]); });
+    // The route files near the track: another stand's file two kilometres away would shrink it to a dot.
+    var NEAR = 500;
+    var routes = ground.routes.filter(function (r) {
+      return r.anchor[0] > minX - NEAR && r.anchor[0] < maxX + NEAR && r.anchor[1] > minY - NEAR && r.anchor[1] < maxY + NEAR;
+    });
+    routes.forEach(function (r) {
+      take(r.anchor);
+      take([r.anchor[0] - ground.arrival[0], r.anchor[1] - ground.arrival[1]]);
+      take([r.anchor[0] + ground.arrival[0], r.anchor[1] + ground.arrival[1]]);
+      r.rows.forEach(function (row) { row.forEach(take); });
+    });
+    var spanX = Math.max(maxX - minX, 10), spanY = Math.max(maxY - minY, 10);
+    var pad = Math.max(spanX, spanY) * 0.08 + 5;
+    minX -= pad; maxX += pad; minY -= pad; maxY += pad;
+    var width = Math.min(900, Math.max(600, document.documentElement.clientWidth - 44));
+    var scale = Math.min(width / (maxX - minX), 700 / (maxY - minY));
+    var height = Math.max(200, (maxY - minY) * scale);
+    map.setAttribute("width", width);
+    map.setAttribute("height", height);
+    var ox = (width - (maxX - minX) * scale) / 2;
+    var x = function (e) { return ox + (e - minX) * scale; };
+    var y = function (n) { return (maxY - n) * scale; };
+    mapPlace = { x: x, y: y };
+    var ellipses = 0;
+    routes.forEach(function (r) {
+      var g = el("g", { "class": "route-file" }, map);
+      tip(g, r.name);
+      r.rows.forEach(function (row, i) {
+        var d = "M" + x(row[2][0]) + "," + y(row[2][1]) + " L" + x(row[1][0]) + "," + y(row[1][1]) + " L" +
+          x(row[0][0]) + "," + y(row[0][1]);
+        tip(el("path", { d: d, "class": "route" }, g), r.name + ", row " + i + ": point 2, 1, 0");
+        el("path", { d: "M" + x(row[0][0]) + "," + y(row[0][1]) + " L" + x(r.anchor[0]) + "," + y(r.anchor[1]),
+          "class": "route-end" }, g);
+        row.forEach(function (p, k) {
+          var dot = el("circle", { cx: x(p[0]), cy: y(p[1]), r: k === 2 ? 4 : 3, fill: "#6b7f99" }, g);
+          tip(dot, r.name + ", row " + i + ", point " + k);
+        });
+        text(g, x(row[2][0]) + 6, y(row[2][1]) - 4, "row " + i);
+      });
+      var ellipse = el("ellipse", { cx: x(r.anchor[0]), cy: y(r.anchor[1]), rx: ground.arrival[0] * scale,
+        ry: ground.arrival[1] * scale, "class": "arrival" }, g);
+      tip(ellipse, "20 units around the anchor of " + r.name + ": the tow ends within it");
+      ellipses++;
+      el("path", { d: "M" + (x(r.anchor[0]) - 6) + "," + y(r.anchor[1]) + " h12 M" + x(r.anchor[0]) + "," +
+        (y(r.anchor[1]) - 6) + " v12", stroke: "#d0342c", "stroke-width": 2 }, g);
+      text(g, x(r.anchor[0]) + 8, y(r.anchor[1]) + 14, "anchor of " + r.name);
+    });
+    // The track, one path for each stretch of one mode (a step takes the mode of the sample it ends on).
+    var list = ground.samples;
+    for (var i = 1; i < list.length; i++) {
+      var mode = list[i][5], end = i;
+      while (end + 1 < list.length && list[end + 1][5] === mode) end++;
+      var d = "M" + x(list[i - 1][1]) + "," + y(list[i - 1][2]);
+      for (var k = i; k <= end; k++) d += " L" + x(list[k][1]) + "," + y(list[k][2]);
+      var path = el("path", { d: d, "class": "track", stroke: MODE_COLOURS[mode] }, map);
+      tip(path, MODE_NAMES[mode] + ", " + when(list[i - 1][0]) + " to " + when(list[end][0]));
+      i = end;
+    }
+    ground.marks.forEach(function (m) {
+      var mark = el("rect", { x: x(m[1]) - 3.5, y: y(m[2]) - 3.5, width: 7, height: 7, fill: "#fff", stroke: "#1d2328",
+        transform: "rotate(45 " + x(m[1]) + " " + y(m[2]) + ")", "class": "key-mark" }, map);
+      tip(mark, when(m[0]) + ": " + m[3]);
+    });
+    // A scale of 1, 2 or 5 times a power of ten metres, about a fifth of the width, and north.
+    var want = width / scale / 5, power = Math.pow(10, Math.floor(Math.log10(want)));
+    var metres = [1, 2, 5, 10].map(function (f) { return f * power; }).filter(function (m) { return m <= want; }).pop() || power;
+    var legend = el("g", { "class": "legend" }, map);
+    el("path", { d: "M12," + (height - 14) + " h" + metres * scale, stroke: "#1d2328", "stroke-width": 2 }, legend);
+    text(legend, 12, height - 20, metres + " m", "legend");
+    el("path", { d: "M" + (width - 20) + ",34 l0,-22 l-5,9 M" + (width - 20) + ",12 l5,9", stroke: "#1d2328",
+      fill: "none", "stroke-width": 1.5 }, legend);
+    text(legend, width - 24, 48, "N", "legend");
+    MODE_NAMES.forEach(function (name, index) {
+      el("rect", { x: 12, y: 10 + index * 16, width: 14, height: 4, fill: MODE_COLOURS[index] }, legend);
+      text(legend, 32, 15 + index * 16, name, "legend");
+    });
+    mapAircraft = el("g", { "class": "aircraft" }, map);
+    el("path", { d: "M0,-9 L5,6 L0,3 L-5,6 Z" }, mapAircraft);
+    el("title", {}, mapAircraft);
+    map.dataset.samples = String(list.length);
+    map.dataset.routes = String(routes.length);
+    map.dataset.ellipses = String(ellipses);
+    map.dataset.marks = String(ground.marks.length);
+    placeCursor();
+  }
+  drawMap();
+  window.addEventListener("resize", drawMap);
 
   var panel = document.getElementById("panel");
   if (data.pictures.length === 0) {

@@ -8,9 +8,11 @@
 #include "sim/os/file_io.h"
 #include "sim/outputs/audio_mix.h"
 #include "sim/outputs/gauge_picture.h"
+#include "sim/outputs/ground_story.h"
 #include "sim/outputs/report.h"
 #include "sim/outputs/run_history.h"
 #include "sim/outputs/timeline.h"
+#include "sim/outputs/track_picture.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -18,6 +20,7 @@ namespace {
 
 // The report's panel strip shows at most this many pictures of each gauge.
 constexpr std::size_t kMostPictures = 12;
+constexpr std::uint32_t kTrackPicturePixels = 800;
 
 // Whether one of the gauge's icons has images to choose from.
 bool choosesImages(const ElementHeader* element, int depth) {
@@ -92,10 +95,15 @@ RunOutputs::~RunOutputs() = default;
 
 bool RunOutputs::wanted() const { return timeline_ != nullptr || history_ != nullptr; }
 
-
 void RunOutputs::consume(const EffectRecord& record) {
   if (timeline_) timeline_->consume(record);
   if (history_) history_->consume(record);
+}
+
+void RunOutputs::watchGround(GroundModel& model) {
+  if (!wanted()) return;
+  ground_ = std::make_unique<GroundStory>(timeline_.get(), history_.get(), scenario_.clock.rate);
+  model.observe(*ground_);
 }
 
 void RunOutputs::endOfTick(std::int64_t tick, const PanelHost& host) {
@@ -107,6 +115,7 @@ void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePa
                            const std::vector<PlacedGauge>& placed) {
   const bool render = request_.render;
   if (!history_ || (!render && !request_.report)) return;
+  if (render && request_.gauge == kTrackPictureName) return;
   std::string error;
   const std::optional<std::string> file = readWholeFile(modulePath);
   std::optional<ModuleBitmaps> bitmaps = file ? readModuleBitmaps(*file, error) : std::nullopt;
@@ -146,6 +155,17 @@ void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePa
 bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err) {
   std::string error;
   bool ok = true;
+  if (ground_) ground_->finish();
+  if (request_.render && request_.gauge == kTrackPictureName) {
+    std::string png;
+    const Picture picture = drawTrackPicture(ground_ ? ground_->track() : GroundTrack{}, kTrackPicturePixels);
+    const std::string path = absoluteFrom(startFolder_, request_.picture);
+    if (!encodePng(picture, png, error) || !writeOutputFile(path, png, "picture", error)) {
+      err << "kavelsim: " << error << "\n";
+      return false;
+    }
+    return true;
+  }
   if (request_.render) {
     if (pictures_.empty()) {
       err << "kavelsim: " << pictureError_ << "\n";
@@ -225,6 +245,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   }
   input.pictures = std::move(pictures_);
   input.picturesNote = pictureError_;
+  if (ground_) input.ground = &ground_->track();
   const std::string path = absoluteFrom(startFolder_, *request_.report);
   if (!writeOutputFile(path, reportPage(input), "report", error)) {
     err << "kavelsim: " << error << "\n";

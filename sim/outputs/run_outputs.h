@@ -22,6 +22,8 @@ namespace kavelsim {
 
 class Timeline;
 class RunHistory;
+class GroundModel;
+class GroundStory;
 class SoundFiles;
 struct SoundRequest;
 struct ModuleTable;
@@ -32,7 +34,8 @@ struct OutputRequest {
   std::optional<std::string> timeline;  // "-" for standard output
   std::optional<std::string> report;
   std::optional<std::string> audio;
-  // kavelsim render: the picture of one placed gauge at the end of one tick
+  // kavelsim render: the picture of one placed gauge at the end of one tick, or of the ground model's
+  // track (gauge "track") to the end of that tick
   bool render = false;
   std::string gauge;
   std::int64_t at = 0;
@@ -51,6 +54,8 @@ class RunOutputs final : public EffectConsumer, public TickWatcher {
 
   bool wanted() const;
   void consume(const EffectRecord& record) override;
+  // Before the run, with `ground on`: the timeline and the report tell what the ground model did.
+  void watchGround(GroundModel& model);
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
   // While the module is still loaded: the pictures of the report's panel strip.
@@ -68,6 +73,7 @@ class RunOutputs final : public EffectConsumer, public TickWatcher {
   std::filesystem::path startFolder_;
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RunHistory> history_;
+  std::unique_ptr<GroundStory> ground_;
   std::vector<PanelPicture> pictures_;
   std::string pictureError_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "module/catalogue.h"
 #include "module/gauge_names.h"
@@ -75,27 +76,39 @@ std::string padLeft(std::string text, std::size_t width) {
   return text;
 }
 
-// Long lines continue under the start of their text.
-void writeWrapped(std::ostream& out, const std::string& text) {
-  const std::string indent(kTextColumn, ' ');
+// The lines of a long text, each from where it begins to where it ends: parted between two actors
+// (with `actorsFirst`) if one ends far enough along, else after a comma, else between words, else
+// anywhere.
+std::vector<std::pair<std::size_t, std::size_t>> wrappedLines(const std::string& text, bool actorsFirst) {
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
   std::size_t start = 0;
   while (text.size() - start > kLineWidth) {
-    // Between two actors if one ends far enough along, else after a comma, else between words, else
-    // anywhere.
     const auto farEnough = [&](std::size_t at) { return at != std::string::npos && at >= start + kLineWidth / 2; };
     std::size_t cut = text.rfind("; ", start + kLineWidth);
-    if (!farEnough(cut)) cut = text.rfind(", ", start + kLineWidth);
+    const std::size_t comma = text.rfind(", ", start + kLineWidth);
+    if (!farEnough(cut) || (!actorsFirst && farEnough(comma) && comma > cut)) cut = comma;
     if (farEnough(cut)) {
       cut += 1;  // after the mark
     } else {
       cut = text.rfind(' ', start + kLineWidth);
       if (!farEnough(cut)) cut = start + kLineWidth;
     }
-    out << text.substr(start, cut - start) << "\n" << indent;
+    lines.emplace_back(start, cut);
     start = cut;
     while (start < text.size() && text[start] == ' ') ++start;
   }
-  out << text.substr(start) << "\n";
+  lines.emplace_back(start, text.size());
+  return lines;
+}
+
+// Long lines continue under the start of their text; they part between actors where that takes no
+// more lines than parting at any comma.
+void writeWrapped(std::ostream& out, const std::string& text) {
+  auto lines = wrappedLines(text, true);
+  if (auto tight = wrappedLines(text, false); tight.size() < lines.size()) lines = std::move(tight);
+  const std::string indent(kTextColumn, ' ');
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out << (i > 0 ? indent : std::string()) << text.substr(lines[i].first, lines[i].second - lines[i].first) << "\n";
 }
 
 }  // namespace
@@ -111,14 +124,24 @@ void Timeline::consume(const EffectRecord& record) {
   // The icons' first images are where the panel starts, not something that happened.
   if (routineReset(record) || (record.kind == "image" && record.tick == 0)) return;
   const Moment moment = describe(record);
+  add(moment, record.kind == "set" && moment.lane == Lane::Hands);
+}
+
+void Timeline::note(std::int64_t tick, const Moment& moment) {
+  if (tick != tick_) flushTick();
+  tick_ = tick;
+  add(moment, false);
+}
+
+void Timeline::add(const Moment& moment, bool set) {
   auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.who == moment.who; });
   if (group == groups_.end()) {
     groups_.push_back(Group{moment.who, {}});
     group = groups_.end() - 1;
   }
-  const bool set = record.kind == "set" && moment.lane == Lane::Hands;
   group->items.push_back(
-      Item{moment.what, moment.subject, moment.key, set, moment.lane == Lane::Mechanic, moment.lane == Lane::Speech});
+      Item{moment.what, moment.subject, moment.key, set, moment.lane == Lane::Mechanic, moment.lane == Lane::Speech,
+           moment.valueWords, moment.followUp});
 }
 
 // What came before the change in this tick stays under the phase before; a repeat that goes on into
@@ -238,6 +261,7 @@ void Timeline::fold(const Group& group) {
       run.last = tick_;
       ++run.count;
       run.lastWhat = what;
+      if (run.singleValue) run.lastValue = group.items[0].valueWords;
       close(run);
       return;
     }
@@ -248,8 +272,10 @@ void Timeline::fold(const Group& group) {
   run.count = 1;
   run.firstWhat = run.lastWhat = what;
   run.singleSet = group.items.size() == 1 && group.items[0].set;
+  run.singleValue = group.items.size() == 1 && !group.items[0].valueWords.empty();
   const bool speech = std::any_of(group.items.begin(), group.items.end(), [](const Item& item) { return item.speech; });
-  lines_.push_back(Line{tick_, tick_, group.who, {}, group.items, false, figure, speech});
+  const bool followUp = std::all_of(group.items.begin(), group.items.end(), [](const Item& item) { return item.followUp; });
+  lines_.push_back(Line{tick_, tick_, group.who, {}, group.items, false, figure, speech, followUp});
   close(run);
   if (!figure) runs_[subject] = run;
 }
@@ -270,6 +296,8 @@ void Timeline::close(Run& run) {
     } else if (run.singleSet) {
       const std::size_t equals = run.lastWhat.rfind(" = ");
       text += run.firstWhat + " \u2192 " + run.lastWhat.substr(equals + 3) + ", " + range;
+    } else if (run.singleValue) {
+      text += run.firstWhat + " \u2192 " + run.lastValue + ", " + range;
     } else {
       text += run.firstWhat + " \u2192 " + run.lastWhat + ", " + range;
     }
@@ -278,13 +306,14 @@ void Timeline::close(Run& run) {
 }
 
 namespace {
-enum class FoldKind : std::uint8_t { None, Hands, Figure, Sounds };
+enum class FoldKind : std::uint8_t { None, Hands, Figure, Sounds, FollowUp };
 }  // namespace
 
 void Timeline::foldLines() {
   const auto kindOf = [](const Line& line) {
     if (line.heading) return FoldKind::None;
     if (line.figure) return FoldKind::Figure;
+    if (line.followUp) return FoldKind::FollowUp;
     if (line.who == kCrewHands) return FoldKind::Hands;
     if (line.who == kSounds) return FoldKind::Sounds;
     return FoldKind::None;
@@ -294,13 +323,22 @@ void Timeline::foldLines() {
   // heading.
   std::map<FoldKind, std::size_t> open;
   std::optional<std::size_t> mechanic;
+  // Each actor's last kept line, across the headings: what follows from it goes on whatever the crew does.
+  std::map<std::string, std::size_t> lastOfActor;
   for (Line& line : lines_) {
     if (line.heading) {
       // The cockpit's running sounds go on across the crew's phases.
       std::erase_if(open, [](const auto& entry) { return entry.first != FoldKind::Sounds; });
-      mechanic.reset();
+      // His poses still go with his words when the crew moves on as he speaks.
+      if (mechanic && line.tick - kept[*mechanic].tick > kSameMomentTicks) mechanic.reset();
     }
     const FoldKind kind = kindOf(line);
+    if (kind == FoldKind::FollowUp) {
+      if (const auto last = lastOfActor.find(line.who); last != lastOfActor.end()) {
+        joinFollowUp(kept[last->second], line);
+        continue;
+      }
+    }
     std::optional<std::size_t> into;
     if (kind == FoldKind::Figure) {
       into = mechanic;
@@ -316,11 +354,11 @@ void Timeline::foldLines() {
       const std::string added = soon || kind == FoldKind::Hands
                                     ? line.what
                                     : "then " + line.what + " (" + clockText(line.tick, setup_.rate) + ")";
-      if (target.items.empty()) target.items.push_back(Item{target.what, {}, false, false, false, false});
+      if (target.items.empty()) target.items.push_back(Item{target.what, {}, false, false, false, false, {}, false});
       if (kind == FoldKind::Hands && !line.items.empty()) {
         target.items.insert(target.items.end(), line.items.begin(), line.items.end());
       } else {
-        target.items.push_back(Item{added, {}, false, false, kind == FoldKind::Figure, false});
+        target.items.push_back(Item{added, {}, false, false, kind == FoldKind::Figure, false, {}, false});
       }
       std::vector<const Item*> items;
       for (const Item& item : target.items) items.push_back(&item);
@@ -329,10 +367,39 @@ void Timeline::foldLines() {
       continue;
     }
     if (line.who == kMechanic) mechanic = kept.size();
+    lastOfActor[line.who] = kept.size();
     if (kind != FoldKind::None && kind != FoldKind::Figure) open[kind] = kept.size();
     kept.push_back(std::move(line));
   }
   lines_ = std::move(kept);
+}
+
+// However long after: "then the nose has turned, heading 90.0° (08:33)". After one of its kind only
+// the new value, with its clock after a pause; values that follow on without a pause give the last of
+// them: "steering toward 95.1° (09:07) … 110.4°, 105.3° (10:17) … 90.0°".
+void Timeline::joinFollowUp(Line& target, const Line& line) const {
+  const bool pause = line.tick - std::max(target.tick, target.joinedAt) > kSharedLineSeconds * maxStride_;
+  const std::string clock = " (" + clockText(line.tick, setup_.rate) + ")";
+  if (target.items.empty()) target.items.push_back(Item{target.what, {}, false, false, false, false, {}, false});
+  const Item* single = line.items.size() == 1 ? &line.items.front() : nullptr;
+  Item& last = target.items.back();
+  if (target.joinedAt < 0) target.joinedWords = last.what;  // the line's own moment
+  target.joinedAt = line.tick;
+  const bool sameKind = single != nullptr && !single->valueWords.empty() && last.subject == single->subject;
+  if (sameKind && !pause) {
+    last.what = target.joinedWords + " \u2026 " + single->valueWords;
+  } else {
+    if (sameKind) {
+      target.joinedWords = single->valueWords + clock;
+    } else {
+      target.joinedWords = pause ? "then " + line.what + clock : line.what;
+    }
+    target.items.push_back(
+        Item{target.joinedWords, single != nullptr ? single->subject : std::string(), false, false, false, false, {}, false});
+  }
+  std::vector<const Item*> items;
+  for (const Item& item : target.items) items.push_back(&item);
+  target.what = itemsText(items);
 }
 
 std::vector<Timeline::Entry> Timeline::entries() const {

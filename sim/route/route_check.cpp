@@ -293,6 +293,14 @@ RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position
                              " of its 6 numbers: the rest read as 0, and a point of 0 0 stands for the one before it");
   if (check.route.straightLength < 0)
     check.warnings.push_back("the straight length is negative: the push has no straight part");
+  // The tow ends only within 20 of the anchor, steering at point 0 all the while: a point 0 farther
+  // away is circled, and the tow ends only if a circle happens to pass the anchor that closely.
+  for (std::int32_t i = 0; i < check.route.rowCount; ++i) {
+    const double away = tug::routeDistance(check.route.rows[i].points[0], check.route.anchor);
+    if (away > tug::kPointReached)
+      check.warnings.push_back("a tow along row " + std::to_string(i) + " ends only within 20 of the anchor; its point 0 lies " +
+                               formatFixed(away, 0) + " away");
+  }
   compareWithText(path, scanned, check.warnings);
 
   if (near && check.usable) {
@@ -343,7 +351,7 @@ void printRouteCheck(std::ostream& out, const std::string& path, const RouteChec
   for (const std::string& warning : check.warnings) out << "warning: " << warning << "\n";
 }
 
-void drawRouteSvg(std::ostream& out, const RouteCheck& check) {
+void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path) {
   const tug::TugRoute& route = check.route;
   // Route units around the anchor, x east and y south.
   const auto x = [&](const tug::Position& p) {
@@ -352,12 +360,21 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check) {
   const auto y = [&](const tug::Position& p) {
     return -(static_cast<double>(p.latitude) - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
   };
-  // The view holds what the route is: its rows and the 20 around the anchor; the aircraft too when it
-  // stands near them, else an arrow points to it. The 2000 around the anchor, by which a file is
-  // chosen, is drawn where the view is as large, else in an inset.
+  const auto flownX = [&](const FlownPoint& p) {
+    return (p.longitude - static_cast<double>(route.anchor.longitude)) * kUnitsPerDegree;
+  };
+  const auto flownY = [&](const FlownPoint& p) {
+    return -(p.latitude - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
+  };
+  // The view holds what the route is: its rows and the 20 around the anchor, and the way a flight
+  // took; the aircraft too when it stands near them, else an arrow points to it. The 2000 around the
+  // anchor, by which a file is chosen, is drawn where the view is as large, else in an inset.
   double reach = tug::kPointReached;
   for (std::int32_t i = 0; i < route.rowCount; ++i)
     for (const tug::Position& point : route.rows[i].points) reach = std::max({reach, std::abs(x(point)), std::abs(y(point))});
+  for (const FlownPoint& point : path)
+    if (std::isfinite(flownX(point)) && std::isfinite(flownY(point)))
+      reach = std::max({reach, std::abs(flownX(point)), std::abs(flownY(point))});
   const double aircraftReach = check.near ? std::max(std::abs(x(*check.near)), std::abs(y(*check.near))) : 0.0;
   const bool aircraftInView = check.near && aircraftReach <= kAircraftInViewFactor * reach;
   if (aircraftInView) reach = std::max(reach, aircraftReach);
@@ -395,6 +412,17 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check) {
           << "\" fill=\"" << colour << "\"/>\n";
     out << "<text x=\"" << n(x(points[2]) + 6 * stroke) << "\" y=\"" << n(y(points[2])) << "\" font-size=\"" << n(stroke * 14)
         << "\">row " << i << "</text>\n</g>\n";
+  }
+  if (!path.empty()) {
+    // The flight in the ground model: orange pushing back, blue towing, grey rolling to a stop.
+    static constexpr const char* kModeColours[] = {"#8a9299", "#d0691f", "#1f5fd0"};
+    out << "<g><title>the flight in kavelsim's ground model</title>\n";
+    for (std::size_t i = 1; i < path.size(); ++i)
+      out << "<line x1=\"" << n(flownX(path[i - 1])) << "\" y1=\"" << n(flownY(path[i - 1])) << "\" x2=\"" << n(flownX(path[i]))
+          << "\" y2=\"" << n(flownY(path[i])) << "\" stroke=\"" << kModeColours[static_cast<std::size_t>(path[i].mode)]
+          << "\" stroke-width=\"" << n(stroke * 2) << "\" stroke-linecap=\"round\"/>\n";
+    out << "<circle cx=\"" << n(flownX(path.back())) << "\" cy=\"" << n(flownY(path.back())) << "\" r=\"" << n(stroke * 4)
+        << "\" fill=\"#1d2328\"><title>where the flight ended</title></circle>\n</g>\n";
   }
   if (check.near && aircraftInView) {
     out << "<circle cx=\"" << n(x(*check.near)) << "\" cy=\"" << n(y(*check.near)) << "\" r=\"" << n(stroke * 5)

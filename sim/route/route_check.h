@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/os/file_io.h"
+#include "sim/ground/ground_model.h"
 #include "tug/route.h"
 
 namespace kavelsim {
@@ -37,9 +38,16 @@ RouteCheck checkRoute(const std::string& path, const std::optional<kavel::tug::P
 
 void printRouteCheck(std::ostream& out, const std::string& path, const RouteCheck& check);
 
-// The rows, the anchor and the 20 around it, north up, at the scale of the route; the 2000 around it
-// in the view or in an inset; the aircraft, or an arrow toward it.
-void drawRouteSvg(std::ostream& out, const RouteCheck& check);
+// A place of a flown route (kavelsim route --fly), in degrees.
+struct FlownPoint {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  GroundMode mode = GroundMode::Idle;
+};
+
+// The rows, the anchor and the 20 around it, north up, at the scale of the route and of the way a
+// flight took; the 2000 around it in the view or in an inset; the aircraft, or an arrow toward it.
+void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path = {});
 
 }  // namespace kavelsim
 

@@ -353,6 +353,22 @@ std::string formatNumber(double value) {
   return text;
 }
 
+std::string formatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return formatNumber(value);
+  char buffer[400];  // room for the largest double in fixed notation
+#if defined(__cpp_lib_to_chars)
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (error != std::errc()) return formatNumber(value);
+  std::string text(buffer, end);
+#else
+  // Correctly rounded too; kavelsim never sets a locale.
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text(buffer);
+#endif
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 void appendOffset(std::string& out, std::uint32_t offset) {
   constexpr int kLeastDigits = 4;
   int digits = kLeastDigits;

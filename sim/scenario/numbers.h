@@ -24,6 +24,8 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 // The shortest form that reads back exactly ("150", "-1500", "0.5", "1e+300"), and "nan", "inf",
 // "-inf", "-0". A NaN prints as "nan" whatever its sign or payload.
 std::string formatNumber(double value);
+// For people: fixed to `decimals` places ("12.0", "-1.11"), never "-0.0"; what is not finite as above.
+std::string formatFixed(double value, int decimals);
 // The same, appended to `out`: the trace writes its lines straight into its buffer.
 void appendNumber(std::string& out, double value);
 // The shortest text that reads back as exactly this finite number: std::to_chars' plain form (fixed

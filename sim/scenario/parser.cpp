@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/interface/known_names.h"
+#include "sim/scenario/ground_lines.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/setup.h"
 #include "sim/scenario/subjects.h"
@@ -23,8 +24,8 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder"};
-const std::vector<std::string> kActionWords = {"token", "var", "ramp", "click", "window", "ipc"};
+const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder", "ground"};
+const std::vector<std::string> kActionWords = {"token", "var", "ramp", "click", "window", "ipc", "position"};
 
 bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
@@ -233,6 +234,8 @@ class Parser {
       folder.path = reader.string("a path");
       checkRelativePath(folder.path, folder.line);
       scenario().files.push_back(std::move(folder));
+    } else if (keyword == "ground") {
+      ground_.line(reader, scenario().ground);
     }
     reader.end();
   }
@@ -298,6 +301,9 @@ class Parser {
     } else if (keyword == "ipc") {
       action.kind = Action::Kind::Ipc;
       action.preset = parseIpcPreset(reader, reader.bare("byte, word or double"));
+    } else if (keyword == "position") {
+      action.kind = Action::Kind::Position;
+      action.place = parseGroundPlace(reader);
     } else if (isOneOf(keyword, kSetupWords)) {
       failAt(reader.line(), "'" + keyword + "' is a set-up line and takes no tick");
     } else {
@@ -340,6 +346,9 @@ class Parser {
         failAt(reader.line(), "expected contains, line or missing, found '" + shown(check) + "'");
       }
       reader.end();
+    } else if (kind == "ground") {
+      expectation.kind = Expectation::Kind::Ground;
+      expectation.ground = parseGroundExpectation(reader, reading_.scenario.runTicks, expectation.range);
     } else if (kind == "order") {
       expectation.kind = Expectation::Kind::Order;
       // The block's lines belong to it even when this line has a mistake.
@@ -383,7 +392,7 @@ class Parser {
       anyItem = true;
       try {
         const std::string kind = reader.bare("an effect or end");
-        if (kind == "var" || kind == "file" || kind == "order" || kind == "expect")
+        if (kind == "var" || kind == "file" || kind == "order" || kind == "ground" || kind == "expect")
           failAt(lineNumber, "'" + kind + "' cannot stand in an expect order block (the block lists effects: " +
                                  listed(effectSubjectWords()) + ")");
         OrderItem item;
@@ -412,6 +421,10 @@ class Parser {
         report(ScenarioError{action.line, "the IPC data module is off (add 'ipc on')"});
     for (const IpcPreset& preset : s.ipcPresets)
       if (!s.ipcOn) report(ScenarioError{preset.line, "the IPC data module is off (add 'ipc on')"});
+    constexpr const char* kGroundOff = "the ground model is off (add 'ground on')";
+    if (!s.ground.on && ground_.firstSettingLine() != 0) report(ScenarioError{ground_.firstSettingLine(), kGroundOff});
+    for (const Expectation& expectation : s.expectations)
+      if (expectation.kind == Expectation::Kind::Ground && !s.ground.on) report(ScenarioError{expectation.line, kGroundOff});
     if (runLengthKnown_ && !s.realClock) warnAboutTheClock();
   }
 
@@ -437,6 +450,7 @@ class Parser {
   int clockLine_ = 0;
   int rateLine_ = 0;
   int panelLine_ = 0;
+  GroundSetupLines ground_;
 };
 
 }  // namespace

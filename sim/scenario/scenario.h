@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/scenario/clock.h"
+#include "sim/scenario/ground_setup.h"
 
 namespace kavelsim {
 
@@ -17,7 +18,7 @@ namespace kavelsim {
 // callbacks in 32.
 inline constexpr std::int64_t kMaxRunTicks = std::numeric_limits<std::int32_t>::max();
 
-enum class EffectKind : std::uint8_t { Set, Key, Wave, Command, Box, Pause, Window, Ipc, Click, Image };
+enum class EffectKind : std::uint8_t { Set, Key, Wave, Command, Box, Pause, Window, Ipc, Click, Image, Ground };
 
 // Inclusive.
 struct TickRange {
@@ -43,7 +44,7 @@ struct FileSetup {
 };
 
 struct Action {
-  enum class Kind : std::uint8_t { Token, Var, RampToken, RampVar, Click, Window, Ipc };
+  enum class Kind : std::uint8_t { Token, Var, RampToken, RampVar, Click, Window, Ipc, Position };
   Kind kind = Kind::Token;
   int line = 0;
   TickRange ticks;
@@ -55,6 +56,7 @@ struct Action {
   std::int32_t y = 0;
   bool show = false;
   IpcPreset preset;
+  GroundPlace place;  // position
 };
 
 // What an expectation looks for in the trace.
@@ -81,7 +83,7 @@ struct OrderItem {
 enum class FileCheck : std::uint8_t { Contains, Line, Missing };
 
 struct Expectation {
-  enum class Kind : std::uint8_t { Effect, Var, File, Order };
+  enum class Kind : std::uint8_t { Effect, Var, File, Order, Ground };
   Kind kind = Kind::Effect;
   int line = 0;
   std::string source;  // the scenario line, as written
@@ -94,6 +96,7 @@ struct Expectation {
   std::string path;
   FileCheck fileCheck = FileCheck::Contains;
   std::string fileText;
+  GroundCondition ground;
 };
 
 // A gauge named by a line, checked once the module's gauge table is known.
@@ -112,6 +115,7 @@ struct Scenario {
   bool ipcOn = false;
   std::vector<IpcPreset> ipcPresets;
   std::vector<FileSetup> files;
+  GroundSetup ground;
   std::vector<Action> actions;  // in file order
   std::int64_t runTicks = 0;
   int runLine = 0;

@@ -114,7 +114,7 @@ EffectPattern parseSubject(Reader& reader, const std::string& kind, std::vector<
     if (!reader.takeIf("none")) pattern.id = reader.uint32("area index (or none)");
   } else {
     std::vector<std::string> kinds = effectSubjectWords();
-    kinds.insert(kinds.end(), {"var", "file", "order"});
+    kinds.insert(kinds.end(), {"var", "file", "order", "ground"});
     failAt(reader.line(), "unknown expectation '" + shown(kind) + "' (expect " + listed(kinds) + ")" +
                               didYouMean(nearestNames(kind, kinds), "'"));
   }

@@ -207,6 +207,26 @@ void ClickEffect::writeJson(JsonFields& out) const {
   }
 }
 
+void GroundEffect::writeText(TextArguments& out) const {
+  out.word(mode).word(" speed ").number(speed).word(" heading ").number(heading).word(" order ");
+  if (ordered) {
+    out.number(order);
+  } else {
+    out.word(kNoOrder);
+  }
+  out.word(" lat ").number(latitude).word(" lon ").number(longitude);
+}
+
+void GroundEffect::writeJson(JsonFields& out) const {
+  out.text("mode", mode).number("speed", speed).number("heading", heading);
+  if (ordered) {
+    out.number("order", order);
+  } else {
+    out.null("order");
+  }
+  out.number("lat", latitude).number("lon", longitude);
+}
+
 // --- Across the kinds ------------------------------------------------------------------------------
 
 std::string_view kindName(EffectKind kind) {

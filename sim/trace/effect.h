@@ -216,9 +216,33 @@ struct ImageEffect {
   }
 };
 
+// kavelsim's ground model (not the module), source "ground model": the aircraft's mode, with a push
+// turn under way ("push-left", "push-right"), its speed (m/s, negative backwards), heading and heading
+// order (degrees; none without an order) and position (degrees), written when the mode, the push turn
+// or the order changes (not at the tug's steps of a tenth of a degree a call as it steers). No
+// expectation names it as an effect: `expect ground` looks at the model's state.
+struct GroundEffect {
+  static constexpr EffectKind kKind = EffectKind::Ground;
+  static constexpr std::string_view kName = "ground";
+  static constexpr std::string_view kNoOrder = "none";
+  std::string_view mode;
+  double speed = 0.0;
+  double heading = 0.0;
+  bool ordered = false;
+  double order = 0.0;
+  double latitude = 0.0;
+  double longitude = 0.0;
+
+  void writeText(TextArguments& out) const;
+  void writeJson(JsonFields& out) const;
+  template <typename F> void eachText(F&& f) { f(mode); }
+  bool sameSubject(const EffectPattern&, const EffectContext&) const { return false; }
+  bool matches(const EffectPattern&, const EffectContext&) const { return false; }
+};
+
 // In EffectKind's order.
 using EffectFields = std::variant<SetEffect, KeyEffect, WaveEffect, CommandEffect, BoxEffect, PauseEffect,
-                                  WindowEffect, IpcEffect, ClickEffect, ImageEffect>;
+                                  WindowEffect, IpcEffect, ClickEffect, ImageEffect, GroundEffect>;
 
 struct Effect {
   std::int64_t tick = 0;

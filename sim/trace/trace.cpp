@@ -5,13 +5,6 @@
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
-namespace {
-
-// The buffer goes out when it holds this much; a line is far shorter than the room left.
-constexpr std::size_t kBufferFlushAt = std::size_t{1} << 16;
-constexpr std::size_t kBufferRoom = kBufferFlushAt + (std::size_t{1} << 12);
-
-}  // namespace
 
 Trace::Trace() {
   sources_.push_back("start");
@@ -66,35 +59,16 @@ std::string Trace::arguments(const Effect& effect) {
 }
 
 TraceWriter::TraceWriter(std::ostream& out, TraceFormat format, bool allWrites)
-    : out_(out), format_(format), allWrites_(allWrites) {
-  buffer_.reserve(kBufferRoom);
-}
+    : output_(out), format_(format), allWrites_(allWrites) {}
 
 void TraceWriter::onEffect(const Effect& effect, const Trace& trace) {
-  if (failed_ || !shownInTrace(effect, allWrites_)) return;
+  if (output_.failed() || !shownInTrace(effect, allWrites_)) return;
   if (format_ == TraceFormat::Text) {
-    trace.appendTextLine(buffer_, effect);
+    trace.appendTextLine(output_.buffer(), effect);
   } else {
-    trace.appendJsonLine(buffer_, effect);
+    trace.appendJsonLine(output_.buffer(), effect);
   }
-  if (buffer_.size() >= kBufferFlushAt) flush();
-}
-
-void TraceWriter::flush() {
-  if (!failed_ && !buffer_.empty()) {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    failed_ = !out_;
-  }
-  buffer_.clear();
-}
-
-bool TraceWriter::finish() {
-  flush();
-  if (!failed_) {
-    out_.flush();
-    failed_ = !out_;
-  }
-  return !failed_;
+  output_.appended();
 }
 
 }  // namespace kavelsim

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/os/buffered_output.h"
 #include "sim/trace/effect.h"
 
 namespace kavelsim {
@@ -80,16 +81,12 @@ class TraceWriter final : public EffectListener {
   TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
   void onEffect(const Effect& effect, const Trace& trace) override;
   // Writes what is buffered; false when any write failed (what followed it was not written).
-  bool finish();
+  bool finish() { return output_.finish(); }
 
  private:
-  void flush();
-
-  std::ostream& out_;
+  BufferedOutput output_;
   TraceFormat format_;
   bool allWrites_;
-  bool failed_ = false;
-  std::string buffer_;
 };
 
 }  // namespace kavelsim

@@ -66,6 +66,11 @@ def main():
     rows = (len(numbers) - 3) // 6
     if len(numbers) < 9 or (len(numbers) - 3) % 6 != 0 or rows > MOST_ROWS:
         problems.append(f"example.dat holds {len(numbers)} numbers, not an anchor and 1 to {MOST_ROWS} rows of six")
+    # A route author copies the example: it must draw no warning, such as a point 0 the tow circles.
+    warnings = [line for line in output([args.kavelsim, "route", os.path.join(prefix, "gauges/TUG/example.dat")]).splitlines()
+                if line.startswith("warning:")]
+    if warnings:
+        problems.append("kavelsim route warns of example.dat: " + "; ".join(warnings))
 
     sizes = dict(re.findall(r"^gauge (\S+)\n(?:  .*\n)*?  size (\d+)$", output([args.kavelsim, "gauges"]), re.M))
     placed = dict(re.findall(r"^gauge\d+=Kavelsys!(\w+),\s*-?\d+,\s*-?\d+,\s*(\d+)", read("gauges/Kavel_cfg/panel_sample.cfg"), re.M))

@@ -162,35 +162,55 @@ def first_differences(expected, actual, names=("native trace", "Windows trace"))
     return [line.rstrip("\n") for _, line in zip(range(DIFF_LINES), diff)]
 
 
+GROUND_ON = re.compile(r"^[ \t]*ground[ \t]+on\b", re.M)
+
+
+def closed_loop(path):
+    """Whether the scenario runs kavelsim's ground model: its track is compared too."""
+    with open(path, encoding="utf-8", errors="replace") as text:
+        return GROUND_ON.search(text.read()) is not None
+
+
+def same_files(what, native_path, windows_path_):
+    """Compares a file both runs wrote, byte for byte; False (after saying so) when they differ."""
+    for name, path in (("native", native_path), ("Windows", windows_path_)):
+        if not os.path.exists(path):
+            print(f"the {name} run wrote no {what}")
+            return False
+    with open(native_path, "rb") as a, open(windows_path_, "rb") as b:
+        expected, actual = a.read(), b.read()
+    if expected != actual:
+        print(f"{what}s differ; first differing lines:")
+        for line in first_differences(expected.decode(errors="replace").splitlines(True),
+                                      actual.decode(errors="replace").splitlines(True),
+                                      (f"native {what}", f"Windows {what}")):
+            print("  " + line)
+        return False
+    lines = expected.count(b"\n")
+    print(f"{what}s identical ({lines} lines)")
+    return True
+
+
 def scenario(args):
     work = fresh_folder(args.work)
     native_trace = os.path.join(work, "native.trace")
     windows_trace = os.path.join(work, "windows.trace")
+    tracks = closed_loop(args.scenario)
+    native_track = os.path.join(work, "native.track.csv")
+    windows_track = os.path.join(work, "windows.track.csv")
     native = run_captured([args.native_sim, "run", args.scenario, "--trace", native_trace,
-                           "--sim-root", fresh_folder(os.path.join(work, "native-root"))],
+                           "--sim-root", fresh_folder(os.path.join(work, "native-root"))] +
+                          (["--track", native_track] if tracks else []),
                           os.path.join(work, "native.out"), timeout=RUN_TIMEOUT)
     exe = os.path.join(args.windows_build, "bin", "kavelsim.exe")
     windows = run_captured(["wine", exe, "run", windows_path(args.scenario), "--trace", windows_path(windows_trace),
-                            "--sim-root", windows_path(fresh_folder(os.path.join(work, "windows-root")))],
+                            "--sim-root", windows_path(fresh_folder(os.path.join(work, "windows-root")))] +
+                           (["--track", windows_path(windows_track)] if tracks else []),
                            os.path.join(work, "windows.out"), env=wine_env(args.windows_build), timeout=RUN_TIMEOUT)
 
-    failed = False
-    for name, path in (("native", native_trace), ("Windows", windows_trace)):
-        if not os.path.exists(path):
-            print(f"the {name} run wrote no trace")
-            failed = True
-    if not failed:
-        with open(native_trace, "rb") as a, open(windows_trace, "rb") as b:
-            expected, actual = a.read(), b.read()
-        if expected != actual:
-            print("traces differ; first differing lines:")
-            for line in first_differences(expected.decode(errors="replace").splitlines(True),
-                                          actual.decode(errors="replace").splitlines(True)):
-                print("  " + line)
-            failed = True
-        else:
-            lines = expected.count(b"\n")
-            print(f"traces identical ({lines} lines)")
+    failed = not same_files("trace", native_trace, windows_trace)
+    if tracks:
+        failed = not same_files("track", native_track, windows_track) or failed
     if native.returncode == windows.returncode:
         print(f"exit codes identical ({native.returncode})")
     elif args.native_file_checks and native.returncode == 0 and windows.returncode == 1 and \

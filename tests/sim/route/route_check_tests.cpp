@@ -41,7 +41,10 @@ TEST_F(RouteCheckTest, ReadsFillsAndChoosesTheStartRow) {
   const RouteCheck check = checkRoute(write("0.01 0 50\n-0.002 0 0 0 0 0\n0.009 0 0.005 0 0.003 0\n"),
                                       kavel::tug::Position{0.0f, 0.0f});
   ASSERT_TRUE(check.usable);
-  EXPECT_TRUE(check.warnings.empty()) << check.warnings[0];
+  // Read as written; but neither row's point 0 lies within 20 of the anchor.
+  EXPECT_EQ(check.warnings, (std::vector<std::string>{
+                                "a tow along row 0 ends only within 20 of the anchor; its point 0 lies 1200 away",
+                                "a tow along row 1 ends only within 20 of the anchor; its point 0 lies 100 away"}));
   EXPECT_EQ(check.route.straightLength, 50);
   ASSERT_EQ(check.route.rowCount, 2);
   EXPECT_EQ(check.route.rows[0].points[2].latitude, -0.002f);  // filled from point 0
@@ -70,6 +73,8 @@ TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
        "line 2, row 0, point 1 longitude: the module stops reading at 'x' (no number begins there)"},
       {"0 0 50\n", false, "no row after its anchor: the module passes over it"},
       {"0 zero 50\n1 1 2 2 3 3\n", false, "give no anchor and straight length (1 of 3 read)"},
+      {"0 0 50\n0 0.00021 0 0.001 0 0.002\n", true,
+       "a tow along row 0 ends only within 20 of the anchor; its point 0 lies 21 away"},
   };
   for (const auto& c : cases) {
     const RouteCheck check = checkRoute(write(c.text), std::nullopt);
@@ -77,6 +82,8 @@ TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
     EXPECT_TRUE(warns(check, c.warning)) << c.text << (check.warnings.empty() ? "(no warning)" : check.warnings[0]);
   }
   EXPECT_FALSE(checkRoute((folder_ / "none.dat").string(), std::nullopt).opened);
+  // A point 0 on the anchor, or within 20 of it, ends the tow: no warning.
+  EXPECT_TRUE(checkRoute(write("0 0 50\n0 0 0 0.001 0 0.002\n0.0002 0 0 0.001 0 0.002\n"), std::nullopt).warnings.empty());
 }
 
 // Not only the first: each word read otherwise, each word that gives two numbers, where the reading

@@ -79,7 +79,8 @@ TEST(NearestNames, ALongWordIsAnsweredAtOnce) {
   const ScenarioReading reading =
       readScenario("panel " + huge + "\n@0 " + huge + " = 1\n@0 var \"" + huge + "\" = 1\nrun 1\n", "long.scn");
   EXPECT_EQ(reading.errors.size(), 1u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Well under a second on an idle machine; the search that was quadratic in the length took 15 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace

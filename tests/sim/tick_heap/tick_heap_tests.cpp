@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "sim/ground/ground_model.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/gauge_table.h"
@@ -111,8 +113,12 @@ TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
   Trace trace;
   TickSpan span(scenario.runTicks);
   {
+    // A closed-loop flight with its ground model: the module's arrivals and the like are ticks too.
+    std::optional<GroundModel> ground;
+    if (scenario.ground.on) ground.emplace(scenario, trace);
     Simulation simulation(scenario, *table, *module, trace);
     simulation.watch(span);
+    if (ground) ground->attach(trace, simulation);
     ASSERT_TRUE(simulation.run());
   }
   kavel::heapwatch::stop();

@@ -3,7 +3,7 @@
 
     report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
                         [--speaker NAME]... [--filled LANE]... [--text TEXT]... [--audio]
-                        [--zoom FROM TO --zoomed-text TEXT] [--injection]
+                        [--zoom FROM TO --zoomed-text TEXT] [--injection] [--map]
 
 Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
@@ -18,6 +18,8 @@ nothing played: a command sound and a wave play their half second, a looping wav
 wave request, which a request with flag 16 is not while a wave plays. With --injection an inline
 script and an inline event handler are put into a copy of the page: its content security policy must
 refuse both while the page's own script runs, and the same copy without the policy must run them.
+With --map the page must draw the ground model's map: the track's samples, a route file near it with
+its arrival ellipse, the tug's key events, and the aircraft where the run left it.
 """
 
 import argparse
@@ -70,6 +72,8 @@ class Page(html.parser.HTMLParser):
     def __init__(self):
         super().__init__()
         self.root = {}
+        self.map = None
+        self.aircraft = None
         self.lanes = []
         self.expectations = 0
         self.texts = []
@@ -83,6 +87,10 @@ class Page(html.parser.HTMLParser):
             self.root = attributes
         if tag == "g" and attributes.get("class") == "lane":
             self.lanes.append(attributes)
+        if tag == "svg" and attributes.get("id") == "map":
+            self.map = attributes
+        if tag == "g" and attributes.get("class") == "aircraft":
+            self.aircraft = attributes
         if tag == "tr" and "expectation" in (attributes.get("class") or ""):
             self.expectations += 1
         if tag == "img" and "onerror" in attributes:
@@ -214,6 +222,7 @@ def main():
     parser.add_argument("--zoomed-text")
     parser.add_argument("--injection", action="store_true",
                         help="check that the page's policy refuses injected inline script")
+    parser.add_argument("--map", action="store_true")
     args = parser.parse_args()
 
     binary = chromium()
@@ -272,6 +281,18 @@ def main():
         lane = next((l for l in page.lanes if l.get("data-name") == wanted), None)
         if lane is None or int(lane.get("data-items", "0")) == 0:
             failures.append(f"the lane {wanted!r} is missing or empty")
+
+    if args.map:
+        shown = page.map or {}
+        for what in ("samples", "routes", "ellipses", "marks"):
+            if int(shown.get("data-" + what, "0")) == 0:
+                failures.append(f"the map shows no {what}")
+        rate, ticks = run_length(args.scenario)
+        if page.aircraft is None or page.aircraft.get("data-tick") != str(ticks):
+            failures.append(f"the map's aircraft stands at tick {page.aircraft and page.aircraft.get('data-tick')}, "
+                            f"not at the end of the run ({ticks})")
+    elif page.map is not None and "data-samples" in page.map:
+        failures.append("the page draws a map without the ground model")
 
     with open(args.scenario, encoding="utf-8") as scenario:
         expectations = [line.strip() for line in scenario if line.startswith("expect ")]

@@ -1,0 +1,183 @@
+#include "sim/route/route_flight.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "sim/ground/ground_math.h"
+#include "sim/host/sim_root.h"
+#include "sim/host/simulation.h"
+#include "sim/load/module_loader.h"
+#include "sim/os/file_io.h"
+#include "sim/os/folders.h"
+#include "sim/outputs/ground_story.h"
+#include "sim/outputs/moments.h"
+#include "sim/scenario/numbers.h"
+
+namespace kavelsim {
+namespace {
+
+namespace tug = kavel::tug;
+
+constexpr char kTugGauge[] = "Tug";
+constexpr char kRouteFolder[] = "Gauges/TUG/";
+constexpr std::int64_t kForwardClickTick = 1;
+constexpr std::int32_t kForwardAreaX = 30;  // the tug panel's forward area
+constexpr std::int32_t kForwardAreaY = 10;
+constexpr int kPlaceDecimals = 6;
+
+std::string place(double latitude, double longitude) {
+  return formatFixed(latitude, kPlaceDecimals) + " " + formatFixed(longitude, kPlaceDecimals);
+}
+
+// The heading from one place toward another, on the plane at the first.
+double headingToward(double latitude, double longitude, const tug::Position& to) {
+  const GroundPlane plane = groundPlaneAt(latitudeToken(latitude), longitudeToken(longitude));
+  return bearingDegrees(plane.northOf(static_cast<double>(to.latitude)), plane.eastOf(static_cast<double>(to.longitude)));
+}
+
+// Watches the flight: the tug's tow and stop, the anchor's distance at every tick.
+class FlightWatch final : public GroundObserver {
+ public:
+  FlightWatch(RouteFlight& flight, tug::Position anchor) : flight_(flight), anchor_(anchor) {}
+
+  void afterStep(std::int64_t tick, const GroundModel& model) override {
+    const FlightMoment now = moment(tick, model);
+    for (const GroundKey& key : model.keys()) {
+      if (key.id == ground_key::kTow && flight_.towStart.tick < 0) flight_.towStart = now;
+      if (key.id == ground_key::kStop && flight_.towStart.tick >= 0 && flight_.arrival.tick < 0) flight_.arrival = now;
+    }
+    if (flight_.arrival.tick >= 0 && flight_.rest.tick < 0 && model.state().speed == 0.0 &&
+        model.state().mode == GroundMode::Idle)
+      flight_.rest = now;
+    if (flight_.nearest.tick < 0 || now.metres < flight_.nearest.metres) flight_.nearest = now;
+    flight_.end = now;
+  }
+
+ private:
+  FlightMoment moment(std::int64_t tick, const GroundModel& model) const {
+    const GroundState& state = model.state();
+    const double north = state.north - model.plane().northOf(static_cast<double>(anchor_.latitude));
+    const double east = state.east - model.plane().eastOf(static_cast<double>(anchor_.longitude));
+    return FlightMoment{tick, std::sqrt(north * north + east * east), model.latitude(), model.longitude(), state.heading};
+  }
+
+  RouteFlight& flight_;
+  tug::Position anchor_;
+};
+
+// "row.dat" in the simulator's route folder; a name the listing would not find gets ".dat".
+std::string routeFileName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!lower.ends_with(".dat")) name += ".dat";
+  return name;
+}
+
+std::string clock(std::int64_t tick) { return clockText(tick, kFlightRate) + " (tick " + std::to_string(tick) + ")"; }
+
+std::string duration(std::int64_t ticks) { return clockText(ticks, kFlightRate); }
+
+}  // namespace
+
+GroundPlace defaultFlightStart(const RouteCheck& check) {
+  const tug::TugRoute& route = check.route;
+  GroundPlace start;
+  if (check.near) {
+    start.latitude = static_cast<double>(check.near->latitude);
+    start.longitude = static_cast<double>(check.near->longitude);
+    start.heading = headingToward(start.latitude, start.longitude, route.rows[check.startRow].points[2]);
+  } else {
+    const tug::Position begin = route.rows[0].points[2];
+    start.latitude = static_cast<double>(begin.latitude);
+    start.longitude = static_cast<double>(begin.longitude);
+    start.heading = headingToward(start.latitude, start.longitude, route.rows[0].points[1]);
+  }
+  return start;
+}
+
+std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
+                                    const ModuleTable& table, LoadedModule& module, std::string& error) {
+  const std::optional<std::string> bytes = readWholeFile(path);
+  if (!bytes) {
+    error = "cannot read the route file " + path;
+    return std::nullopt;
+  }
+  Scenario scenario;
+  scenario.path = path;
+  scenario.clock.rate = kFlightRate;
+  scenario.panel = {kTugGauge};
+  scenario.ground.on = true;
+  scenario.ground.start = from;
+  scenario.files.push_back(FileSetup{1, kRouteFolder + routeFileName(path), false, *bytes});
+  Action forward;
+  forward.kind = Action::Kind::Click;
+  forward.ticks = TickRange{kForwardClickTick, kForwardClickTick};
+  forward.name = kTugGauge;
+  forward.x = kForwardAreaX;
+  forward.y = kForwardAreaY;
+  scenario.actions.push_back(forward);
+  scenario.runTicks = kFlightTicks;
+
+  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, false, error);
+  if (!root) return std::nullopt;
+  useScratchFolder(true);
+  std::error_code code;
+  const std::filesystem::path startFolder = currentFolder(code);
+  enterFolder(root->path, code);
+  if (code) {
+    error = "cannot enter the simulator folder " + root->path.string();
+    removeSimRoot(*root);
+    return std::nullopt;
+  }
+  RouteFlight flight;
+  flight.from = from;
+  if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
+    error = problem;
+  } else {
+    Trace trace;
+    GroundModel model(scenario, trace);
+    RunHistory history(1);
+    GroundStory story(nullptr, &history, kFlightRate);
+    FlightWatch watch(flight, check.route.anchor);
+    model.observe(story);
+    model.observe(watch);
+    Simulation simulation(scenario, table, module, trace);
+    model.attach(trace, simulation);
+    if (!simulation.run()) error = "cannot start the flight";
+    story.finish();
+    for (const TrackSample& sample : story.track().samples)
+      flight.path.push_back(FlownPoint{model.plane().latitudeAt(sample.at.north), model.plane().longitudeAt(sample.at.east), sample.mode});
+  }
+  enterFolder(startFolder, code);
+  removeSimRoot(*root);
+  if (!error.empty()) return std::nullopt;
+  return flight;
+}
+
+void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight) {
+  out << "flight in kavelsim's ground model from " << place(flight.from.latitude, flight.from.longitude) << " heading "
+      << formatFixed(flight.from.heading, 1) << ", the direction lever to forward at tick " << kForwardClickTick << ":\n";
+  if (check.near && static_cast<double>(check.anchorDistance) > tug::kRouteNear) {
+    out << "  the module passes over the file from there: the tug tows straight on\n";
+  }
+  if (flight.towStart.tick < 0) {
+    out << "  the tow does not start within " << duration(kFlightTicks) << "\n";
+    return;
+  }
+  out << "  the tow starts at " << clock(flight.towStart.tick) << "\n";
+  if (flight.arrival.tick < 0) {
+    out << "  it does not arrive within " << duration(kFlightTicks) << ": it comes no nearer than "
+        << formatFixed(flight.nearest.metres, 1) << " m to the anchor, at " << clock(flight.nearest.tick) << ", and ends "
+        << formatFixed(flight.end.metres, 1) << " m from it, at " << place(flight.end.latitude, flight.end.longitude) << "\n";
+    return;
+  }
+  out << "  it arrives at " << clock(flight.arrival.tick) << ", " << duration(flight.arrival.tick - flight.towStart.tick)
+      << " after the tow began: the tug stops " << formatFixed(flight.arrival.metres, 1) << " m from the anchor\n";
+  const FlightMoment& rest = flight.rest.tick >= 0 ? flight.rest : flight.end;
+  out << "  the aircraft comes to rest " << formatFixed(rest.metres, 1) << " m from the anchor at " << clock(rest.tick)
+      << ", at " << place(rest.latitude, rest.longitude) << " heading " << formatFixed(rest.heading, 1) << "\n";
+}
+
+}  // namespace kavelsim

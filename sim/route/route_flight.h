@@ -1,0 +1,59 @@
+// `kavelsim route FILE.dat --fly [--from LAT LON heading H]`: the route file flown in kavelsim's ground
+// model with the module itself. The file is the only one in "Gauges\TUG\" of a fresh simulator
+// folder; the aircraft stands at the place given, the parking brake off, and the tug's direction lever
+// goes to forward at tick 1, so the module chooses the file and its start row, tows straight for its
+// straight part and then along the row to the anchor, as it would in the simulator. Flown for at most
+// 30 simulated minutes: a row whose point 0 lies far from the anchor can circle it for ever.
+#ifndef KAVELSIM_ROUTE_FLIGHT_H
+#define KAVELSIM_ROUTE_FLIGHT_H
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sim/ground/ground_model.h"
+#include "sim/load/gauge_table.h"
+#include "sim/route/route_check.h"
+
+namespace kavelsim {
+
+class LoadedModule;
+
+inline constexpr double kFlightRate = 18.0;
+inline constexpr std::int64_t kFlightTicks = 30 * 60 * 18;
+
+// Where the aircraft was at a tick, measured from the anchor.
+struct FlightMoment {
+  std::int64_t tick = -1;  // -1: it never came
+  double metres = 0.0;     // from the anchor, on the model's plane
+  double latitude = 0.0;
+  double longitude = 0.0;
+  double heading = 0.0;
+};
+
+struct RouteFlight {
+  GroundPlace from;
+  FlightMoment towStart;  // the tow's key event
+  FlightMoment arrival;   // the tug's stop at the anchor
+  FlightMoment rest;      // the aircraft at rest after it
+  FlightMoment nearest;   // the nearest it came to the anchor
+  FlightMoment end;       // after the last tick
+  std::vector<FlownPoint> path;
+};
+
+// Where a flight starts without --from: at the --near position, facing point 2 of the start row; else
+// at point 2 of row 0, facing its point 1.
+GroundPlace defaultFlightStart(const RouteCheck& check);
+
+// Flies the file; none, with `error`, when kavelsim cannot make its simulator folder or write the file
+// into it.
+std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
+                                    const ModuleTable& table, LoadedModule& module, std::string& error);
+
+void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight);
+
+}  // namespace kavelsim
+
+#endif
