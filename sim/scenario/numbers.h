@@ -3,6 +3,7 @@
 #ifndef KAVELSIM_NUMBERS_H
 #define KAVELSIM_NUMBERS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 // The shortest form that reads back exactly ("150", "-1500", "0.5", "1e+300"), and "nan", "inf",
 // "-inf", "-0". A NaN prints as "nan" whatever its sign or payload.
 std::string formatNumber(double value);
-// The same, appended to `out`: the trace writes its lines straight into its buffer.
+// The same, appended to `out`.
 void appendNumber(std::string& out, double value);
 
 // A peer offset: 0x and at least four upper-case hex digits.
@@ -36,6 +37,16 @@ std::string formatHexBytes(std::string_view bytes);
 void appendHexBytes(std::string& out, std::string_view bytes);
 // A whole number in decimal, appended to `out`.
 void appendInteger(std::string& out, std::int64_t value);
+
+// The same written at `at`, which has the room they take (hex bytes: two for each byte); each returns
+// where it ended. The trace writes its lines so, straight into its buffer.
+inline constexpr std::size_t kNumberRoom = 32;   // "-2.2250738585072014e-308" and the like
+inline constexpr std::size_t kIntegerRoom = 24;  // "-9223372036854775808"
+inline constexpr std::size_t kOffsetRoom = 10;   // "0xFFFFFFFF"
+char* writeNumber(char* at, double value);
+char* writeInteger(char* at, std::int64_t value);
+char* writeOffset(char* at, std::uint32_t offset);
+char* writeHexBytes(char* at, std::string_view bytes);
 // The reverse of formatHexBytes; an odd length or a non-hex digit fails.
 std::optional<std::string> parseHexBytes(std::string_view text);
 

@@ -4,7 +4,9 @@
 #ifndef KAVELSIM_TRACE_H
 #define KAVELSIM_TRACE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -61,7 +63,10 @@ class Trace {
   void click(std::int32_t x, std::int32_t y, std::uint32_t area) { record(ClickEffect{x, y, area}); }
   void image(std::uint32_t icon, std::uint32_t image) { record(ImageEffect{icon, image}); }
 
-  // The written forms of one effect, each line with its line feed.
+  // The written forms of one effect, each line with its line feed: at `at`, which has the effect's
+  // lineRoom, returning where the line ends; or appended to a string.
+  char* writeTextLine(char* at, const Effect& effect) const;
+  char* writeJsonLine(char* at, const Effect& effect) const;
   void appendTextLine(std::string& out, const Effect& effect) const;
   void appendJsonLine(std::string& out, const Effect& effect) const;
   std::string textLine(const Effect& effect) const;  // without the line feed, for reports
@@ -69,12 +74,13 @@ class Trace {
 
  private:
   std::vector<std::string> sources_;
+  std::vector<std::string> sourceTexts_;  // as the text trace writes them, escaped once
   std::vector<EffectListener*> listeners_;
   std::int64_t tick_ = 0;
   std::uint32_t source_ = kStartSource;
 };
 
-// Writes each shown effect as it comes, through a buffer, to `out`.
+// Writes each shown effect as it comes, formatted straight into its buffer, to `out`.
 class TraceWriter final : public EffectListener {
  public:
   TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
@@ -84,12 +90,14 @@ class TraceWriter final : public EffectListener {
 
  private:
   void flush();
+  void write(const char* bytes, std::size_t size);
 
   std::ostream& out_;
   TraceFormat format_;
   bool allWrites_;
   bool failed_ = false;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace kavelsim
