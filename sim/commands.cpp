@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "module/catalogue.h"
 #include "sim/expect/expectations.h"
+#include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/interface/panel_interface.h"
@@ -95,6 +97,62 @@ class RecordFeed final : public EffectListener {
   EffectConsumer& consumer_;
 };
 
+// The one file the module writes in the simulator folder, as it was before a run (or missing).
+struct StateFileCopy {
+  std::string path;  // as the module's calls find it
+  std::optional<std::string> content;
+};
+
+StateFileCopy copyStateFile() {
+  StateFileCopy copy;
+  copy.path = resolveSimulatorPath(kavel::kStateFilePath);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(copy.path, error)) copy.content = readWholeFile(copy.path);
+  return copy;
+}
+
+bool restoreStateFile(const StateFileCopy& copy) {
+  std::error_code error;
+  if (!copy.content) {
+    std::filesystem::remove(copy.path, error);
+    return !error;
+  }
+  std::ofstream file(copy.path, std::ios::binary | std::ios::trunc);
+  file.write(copy.content->data(), static_cast<std::streamsize>(copy.content->size()));
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+// The trace lines of the failure reports: the scenario run again from the folder as the first run
+// found it (the run is deterministic), the lines of the failed expectations gathered as it goes. It
+// ends with the folder as the first run left it. False, with the reason, when it cannot run.
+bool addFailureLines(const Options& options, const Scenario& scenario, const StateFileCopy& stateFile,
+                     std::vector<ExpectationResult>& results, std::string& error) {
+  if (!restoreStateFile(stateFile)) {
+    error = "cannot put back " + stateFile.path + " for a second run";
+    return false;
+  }
+  std::ostringstream loadError;
+  std::optional<Module> module = loadModule(options, loadError);
+  if (!module) {
+    error = loadError.str();
+    return false;
+  }
+  Trace trace;
+  FailureLines lines(scenario, ExpectationChecker::needingLines(scenario, results));
+  trace.attach(lines);
+  {
+    Simulation simulation(scenario, module->table, *module->loaded, trace);
+    simulation.watch(lines);
+    if (!simulation.run()) {
+      error = "cannot make the IPC data module's window for a second run";
+      return false;
+    }
+  }
+  lines.addTo(results);
+  return true;
+}
+
 }  // namespace
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -172,6 +230,14 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
+  // A failure report's trace lines come from a second run (failure_lines.h), which must see what this
+  // one sees: the same clock, and the cockpit state file as it is now.
+  if (scenario.realClock) {
+    scenario.clock.start = realClockNow();
+    scenario.realClock = false;
+  }
+  const StateFileCopy stateFile = copyStateFile();
+
   Trace trace;
   std::optional<TraceWriter> writer;
   if (traceOut != nullptr) {
@@ -200,7 +266,13 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   module.reset();  // unload: file expectations see what the module left behind
 
   const bool traceWritten = !writer || writer->finish();
-  const std::vector<ExpectationResult> results = checker.results();
+  std::vector<ExpectationResult> results = checker.results();
+  const std::vector<bool> needing = ExpectationChecker::needingLines(scenario, results);
+  if (std::find(needing.begin(), needing.end(), true) != needing.end()) {
+    std::string problem;
+    if (!addFailureLines(options, scenario, stateFile, results, problem))
+      err << "kavelsim: the failures are shown without their nearest trace lines: " << problem << "\n";
+  }
   const std::size_t failed = printFailures(err, scenario, results);
   const bool outputsWritten = outputs.finish(results, out, err);
   leave();

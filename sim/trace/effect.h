@@ -78,6 +78,7 @@ struct SetEffect {
   std::string_view name;
   double value = 0.0;
   bool changed = false;
+  std::int32_t variable = -1;  // the host's id of the variable, where the host gives it
 
   void writeText(TextArguments& out) const { out.text(name).word(" = ").number(value); }
   void writeJson(JsonFields& out) const { out.text("name", name).number("value", value); }

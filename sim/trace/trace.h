@@ -48,7 +48,9 @@ class Trace {
 
   // The effects, at the current tick and source.
   void record(const EffectFields& fields);
-  void set(std::string_view name, double value, bool changed) { record(SetEffect{name, value, changed}); }
+  void set(std::string_view name, double value, bool changed, std::int32_t variable = -1) {
+    record(SetEffect{name, value, changed, variable});
+  }
   void key(std::uint32_t id, std::uint32_t value) { record(KeyEffect{id, value}); }
   void wave(std::string_view path, std::uint32_t flags) { record(WaveEffect{path, flags}); }
   void command(std::string_view text) { record(CommandEffect{text}); }
