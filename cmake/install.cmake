@@ -8,7 +8,9 @@
 # where the simulator would load it.
 set(KAVEL_WINDOWS_MODULE ${PROJECT_SOURCE_DIR}/build/windows/bin/Kavelsys.gau)
 
-if(WIN32)
+if(EMSCRIPTEN)
+  return()  # the panel page is one file, opened where it was built
+elseif(WIN32)
   install(TARGETS kavelsys RUNTIME DESTINATION gauges LIBRARY DESTINATION gauges
           ARCHIVE DESTINATION lib EXCLUDE_FROM_ALL)
 else()

@@ -8,19 +8,21 @@
 #include <sstream>
 #include <string>
 
-#include "module/catalogue.h"
 #include "sim/expect/expectations.h"
 #include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/recordings.h"
 #include "sim/load/gauge_table.h"
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/outputs/run_outputs.h"
 #include "sim/route/route_check.h"
 #include "sim/scenario/checks.h"
+#include "sim/scenario/clock.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
@@ -34,68 +36,17 @@ constexpr char kModuleFileName[] = "Kavelsys.gau";
 // that neither a change of folder nor the loader's search path changes which file is loaded.
 std::string modulePath(const Options& options) {
   std::error_code code;
-  if (options.module) return std::filesystem::absolute(*options.module, code).string();
+  if (options.module) return absolutePath(*options.module, code).string();
   const std::filesystem::path program = runningExecutablePath();
-  if (program.empty()) return std::filesystem::absolute(kModuleFileName, code).string();
+  if (program.empty()) return absolutePath(kModuleFileName, code).string();
   return (program.parent_path() / kModuleFileName).string();
 }
-
-struct Module {
-  std::unique_ptr<LoadedModule> loaded;
-  ModuleTable table;
-};
 
 std::ostream& quiet() {
   static std::ostringstream discarded;
   discarded.str({});
   return discarded;
 }
-
-std::optional<Module> loadModule(const Options& options, std::ostream& err) {
-  const std::string path = modulePath(options);
-  std::string error;
-  Module module;
-  module.loaded = LoadedModule::load(path, error);
-  if (!module.loaded) {
-    err << "kavelsim: cannot load the module " << path << ": " << error << "\n";
-    return std::nullopt;
-  }
-  auto table = readModuleTable(*module.loaded, error);
-  if (!table) {
-    err << "kavelsim: " << error << "\n";
-    return std::nullopt;
-  }
-  module.table = std::move(*table);
-  return module;
-}
-
-// The errors of a scenario, in line order and at most kMostScenarioErrors of them, then its warnings.
-void printProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
-  std::stable_sort(reading.errors.begin(), reading.errors.end(),
-                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
-  std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
-                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
-  const std::size_t shownErrors = std::min(reading.errors.size(), kMostScenarioErrors);
-  for (std::size_t i = 0; i < shownErrors; ++i) err << describeError(path, reading.errors[i]) << "\n";
-  if (reading.moreErrors || reading.errors.size() > kMostScenarioErrors)
-    err << path << ": more mistakes follow; these are the first " << kMostScenarioErrors << "\n";
-  for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
-}
-
-// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
-// that changed a value: --all-writes is for the trace.
-class RecordFeed final : public EffectListener {
- public:
-  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
-  void onEffect(const Effect& effect, const Trace& trace) override {
-    if (!shownInTrace(effect, false)) return;
-    const std::string arguments = Trace::arguments(effect);
-    consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
-  }
-
- private:
-  EffectConsumer& consumer_;
-};
 
 // The one file the module writes in the simulator folder, as it was before a run (or missing).
 struct StateFileCopy {
@@ -105,22 +56,16 @@ struct StateFileCopy {
 
 StateFileCopy copyStateFile() {
   StateFileCopy copy;
-  copy.path = resolveSimulatorPath(kavel::kStateFilePath);
-  std::error_code error;
-  if (std::filesystem::is_regular_file(copy.path, error)) copy.content = readWholeFile(copy.path);
+  copy.path = resolveSimulatorPath(stateFilePath());
+  if (pathKind(copy.path) == PathKind::File) copy.content = readWholeFile(copy.path);
   return copy;
 }
 
 bool restoreStateFile(const StateFileCopy& copy) {
+  if (copy.content) return writeWholeFile(copy.path, *copy.content);
   std::error_code error;
-  if (!copy.content) {
-    std::filesystem::remove(copy.path, error);
-    return !error;
-  }
-  std::ofstream file(copy.path, std::ios::binary | std::ios::trunc);
-  file.write(copy.content->data(), static_cast<std::streamsize>(copy.content->size()));
-  file.flush();
-  return static_cast<bool>(file);
+  std::filesystem::remove(copy.path, error);
+  return !error;
 }
 
 // The trace lines of the failure reports: the scenario run again from the folder as the first run
@@ -155,6 +100,42 @@ bool addFailureLines(const Options& options, const Scenario& scenario, const Sta
 
 }  // namespace
 
+std::optional<Module> loadModule(const Options& options, std::ostream& err) {
+  const std::string path = modulePath(options);
+  std::string error;
+  Module module;
+  module.loaded = LoadedModule::load(path, error);
+  if (!module.loaded) {
+    err << "kavelsim: cannot load the module " << path << ": " << error << "\n";
+    return std::nullopt;
+  }
+  auto table = readModuleTable(*module.loaded, error);
+  if (!table) {
+    err << "kavelsim: " << error << "\n";
+    return std::nullopt;
+  }
+  module.table = std::move(*table);
+  return module;
+}
+
+void printScenarioProblems(const std::string& path, ScenarioReading& reading, std::ostream& err) {
+  std::stable_sort(reading.errors.begin(), reading.errors.end(),
+                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
+  std::stable_sort(reading.warnings.begin(), reading.warnings.end(),
+                   [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
+  const std::size_t shownErrors = std::min(reading.errors.size(), kMostScenarioErrors);
+  for (std::size_t i = 0; i < shownErrors; ++i) err << describeError(path, reading.errors[i]) << "\n";
+  if (reading.moreErrors || reading.errors.size() > kMostScenarioErrors)
+    err << path << ": more mistakes follow; these are the first " << kMostScenarioErrors << "\n";
+  for (const ScenarioError& warning : reading.warnings) err << describeWarning(path, warning) << "\n";
+}
+
+void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
+  if (!shownInTrace(effect, false)) return;
+  const std::string arguments = Trace::arguments(effect);
+  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+}
+
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = readWholeFile(options.scenario);
   if (!text) {
@@ -166,7 +147,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<Module> module = loadModule(options, reading.errors.empty() ? err : quiet());
   if (!module && reading.errors.empty()) return kExitNoModule;
   if (module) checkAgainstModule(reading.scenario, module->table, reading.errors, reading.warnings);
-  printProblems(options.scenario, reading, err);
+  printScenarioProblems(options.scenario, reading, err);
   if (!reading.errors.empty()) return kExitBadInput;
   Scenario& scenario = reading.scenario;
   if (options.command == Options::Command::Render) {
@@ -212,8 +193,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   useScratchFolder(root->temporary);
   std::error_code code;
-  const std::filesystem::path startFolder = std::filesystem::current_path(code);
-  std::filesystem::current_path(root->path, code);
+  const std::filesystem::path startFolder = currentFolder(code);
+  enterFolder(root->path, code);
   if (code) {
     err << "kavelsim: cannot enter the simulator folder " << root->path.string() << ": " << code.message() << "\n";
     removeSimRoot(*root);
@@ -221,7 +202,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const auto leave = [&] {
     std::error_code ignored;
-    std::filesystem::current_path(startFolder, ignored);
+    enterFolder(startFolder, ignored);
   };
   if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
     err << problem << "\n";
@@ -231,12 +212,15 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   // A failure report's trace lines come from a second run (failure_lines.h), which must see what this
-  // one sees: the same clock, and the cockpit state file as it is now.
+  // one sees: the same clock, and the cockpit state file as it is now. Where the module cannot be
+  // loaded afresh for it (linked into the program), they are gathered in this run.
   if (scenario.realClock) {
     scenario.clock.start = realClockNow();
     scenario.realClock = false;
   }
-  const StateFileCopy stateFile = copyStateFile();
+  const bool secondRun = LoadedModule::loadsAfresh();
+  const StateFileCopy stateFile = secondRun ? copyStateFile() : StateFileCopy{};
+  std::optional<FailureLines> lines;
 
   Trace trace;
   std::optional<TraceWriter> writer;
@@ -246,6 +230,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   ExpectationChecker checker(scenario);
   trace.attach(checker);
+  if (!secondRun) {
+    lines.emplace(scenario, ExpectationChecker::needingLines(scenario));
+    trace.attach(*lines);
+  }
   const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
                                     options.command == Options::Command::Render, options.gauge, options.at,
                                     options.picture};
@@ -255,6 +243,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
+    if (lines) simulation.watch(*lines);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
@@ -268,7 +257,9 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const bool traceWritten = !writer || writer->finish();
   std::vector<ExpectationResult> results = checker.results();
   const std::vector<bool> needing = ExpectationChecker::needingLines(scenario, results);
-  if (std::find(needing.begin(), needing.end(), true) != needing.end()) {
+  if (lines) {
+    lines->addTo(results);
+  } else if (std::find(needing.begin(), needing.end(), true) != needing.end()) {
     std::string problem;
     if (!addFailureLines(options, scenario, stateFile, results, problem))
       err << "kavelsim: the failures are shown without their nearest trace lines: " << problem << "\n";

@@ -23,6 +23,7 @@
 #include "platform/portable/slot_pool.h"
 #include "platform/windows_like/ascii_case.h"
 #include "platform/windows_like/folder_snapshot.h"
+#include "platform/windows_like/name_pattern.h"
 #include "platform/windows_like/path_resolver.h"
 
 namespace kavel::platform {
@@ -43,30 +44,6 @@ struct Listing {
 };
 
 namespace {
-
-bool matches(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t starAt = std::string_view::npos;  // pattern position after the last "*"
-  std::size_t starName = 0;                     // name position that "*" has swallowed up to
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starAt = ++p;
-      starName = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || portable::foldUpper(pattern[p]) == portable::foldUpper(name[n]))) {
-      ++p;
-      ++n;
-    } else if (starAt != std::string_view::npos) {
-      p = starAt;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
 
 bool fits(const std::string& name) { return name.size() < kListingNameSize; }
 
@@ -95,7 +72,7 @@ bool nextKept(Listing* listing, char (&name)[kListingNameSize]) {
   while (const char* entry = portable::entryName(*listing->snapshot, listing->next)) {
     ++listing->next;
     const std::string_view found(entry);
-    if (found.size() < kListingNameSize && matches(listing->pattern, found)) {
+    if (found.size() < kListingNameSize && portable::matchesPattern(listing->pattern, found)) {
       found.copy(name, found.size());
       name[found.size()] = '\0';
       return true;
@@ -110,7 +87,7 @@ Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (
   auto* listing = new Listing;
   while (const dirent* entry = readdir(dir)) {
     std::string entryName(entry->d_name);
-    if (fits(entryName) && matches(namePattern, entryName)) listing->names.push_back(std::move(entryName));
+    if (fits(entryName) && portable::matchesPattern(namePattern, entryName)) listing->names.push_back(std::move(entryName));
   }
   closedir(dir);
   if (listing->names.empty()) {
@@ -128,13 +105,7 @@ Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (
 
 Listing* listFirst(const char* pattern, char (&name)[kListingNameSize]) {
   if (pattern == nullptr) return nullptr;
-  const std::string_view written(pattern);
-  const std::size_t separator = written.find_last_of("/\\");
-  const std::string_view folder = separator == std::string_view::npos ? std::string_view(".")
-                                  : separator == 0                    ? std::string_view("/")
-                                                                      : written.substr(0, separator);
-  const std::string_view namePattern =
-      separator == std::string_view::npos ? written : written.substr(separator + 1);
+  const auto [folder, namePattern] = portable::splitListingPattern(pattern);
   if (namePattern.empty()) return nullptr;
 
   char resolvedFolder[portable::kPathCapacity];

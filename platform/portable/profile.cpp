@@ -5,14 +5,12 @@
 // and it replaces the file atomically. A write into a missing folder, or one whose text would break the line
 // structure, does nothing.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/windows_like/folder_snapshot.h"
 #include "platform/windows_like/path_resolver.h"
 #include "platform/windows_like/profile_text.h"
 #include "platform/windows_like/whole_file.h"
@@ -41,8 +39,7 @@ class StateFile {
  public:
   // The file's content and status (status: null when there is none). False when it cannot be read.
   bool read(const char* path, std::string& content, const struct stat*& status) {
-    char current[portable::kPathCapacity];
-    if (getcwd(current, sizeof current) == nullptr) current[0] = '\0';
+    const std::string current = portable::currentFolder();
     const bool known = path == given_ && current == current_;
     if (!known) resolveFor(path, current);
     portable::ReadResult result = portable::readWholeFile(resolved_, content, &status_);
@@ -58,7 +55,7 @@ class StateFile {
   const std::string& current() const { return current_; }
 
  private:
-  void resolveFor(const char* path, const char* current) {
+  void resolveFor(const char* path, const std::string& current) {
     given_ = path;
     current_ = current;
     resolved_ = portable::resolve(path);

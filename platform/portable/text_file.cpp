@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -23,6 +24,7 @@ namespace kavel::platform {
 // A few files open at once, in fixed storage: a click that reads the route files asks for no memory.
 struct TextFile {
   portable::ScanSource source;
+  int fd = -1;
 };
 
 namespace {
@@ -30,6 +32,13 @@ constexpr std::size_t kOpenAtOnce = 8;
 portable::SlotPool<TextFile, kOpenAtOnce> openFiles;
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+std::ptrdiff_t readDescriptor(void* file, unsigned char* buffer, std::size_t size) {
+  ssize_t got = -1;
+  do got = ::read(static_cast<TextFile*>(file)->fd, buffer, size);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
 
 // A listed file through its listing's folder (openListedFile, os.h), anything else through the resolver.
 int openForReading(const char* path) {
@@ -60,7 +69,9 @@ TextFile* textOpen(const char* path) {
     return nullptr;
   }
   opened->source = portable::ScanSource{};
-  opened->source.fd = fd;
+  opened->source.read = readDescriptor;
+  opened->source.file = opened;
+  opened->fd = fd;
   return opened;
 }
 
@@ -76,7 +87,7 @@ int textScanRow(TextFile* file, float (&row)[6]) {
 
 void textClose(TextFile* file) {
   if (file == nullptr) return;
-  ::close(file->source.fd);
+  ::close(file->fd);
   openFiles.giveBack(file);
 }
 

@@ -100,18 +100,4 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
   return true;
 }
 
-std::string resolve(std::string_view path) {
-  char resolved[kPathCapacity];
-  if (resolveInto(path, resolved, sizeof resolved)) return resolved;
-  std::string written(path);  // too long to look up: as written
-  for (char& c : written)
-    if (c == '\\') c = '/';
-  return written;
-}
-
-bool resolvePath(const char* path, char* out, std::size_t outSize) {
-  if (path == nullptr || out == nullptr || outSize == 0) return false;
-  return resolveInto(path, out, outSize);
-}
-
 }  // namespace kavel::portable

@@ -1,8 +1,5 @@
 #include "platform/windows_like/runtime_scan.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +40,7 @@ struct Input {
     if (c != EOF) file.pushedBack = c;
   }
   bool refill() {
-    ssize_t got = -1;
-    do got = ::read(file.fd, file.buffer, sizeof file.buffer);
-    while (got < 0 && errno == EINTR);
+    const std::ptrdiff_t got = file.read != nullptr ? file.read(file.file, file.buffer, sizeof file.buffer) : -1;
     if (got <= 0) {
       file.ended = true;
       return false;

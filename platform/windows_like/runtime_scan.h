@@ -16,10 +16,14 @@
 
 namespace kavel::portable {
 
-// An open text file as the scans read it: a descriptor and a buffer of its own (no heap memory).
+// An open text file as the scans read it: the platform's reader of it and a buffer of its own (no heap
+// memory). The reader gives up to `size` bytes from where its last read ended: the count, 0 at the end
+// of the file, negative when the file cannot be read on.
 struct ScanSource {
   static constexpr std::size_t kBufferSize = 4096;
-  int fd = -1;
+  using Reader = std::ptrdiff_t (*)(void* file, unsigned char* buffer, std::size_t size);
+  Reader read = nullptr;
+  void* file = nullptr;
   std::size_t position = 0;
   std::size_t length = 0;
   bool ended = false;   // the end of the file, or a 0x1A byte

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -151,6 +152,11 @@ void removeLeftoversOnce(Process& process, const SplitPath& path, std::string_vi
 }  // namespace
 
 void setDurableWrites(bool durable) { durableWrites = durable; }
+
+std::string currentFolder() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
 
 ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* seen) {
   // Without blocking: a FIFO in the file's place would otherwise hold the open until a writer came.

@@ -11,6 +11,9 @@ namespace kavel::portable {
 
 enum class ReadResult { Read, Missing, Failed };
 
+// The folder a relative path starts from: the profile functions find a path's spelling once for it.
+std::string currentFolder();
+
 // With `info`, the file's status as it was read.
 ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* info = nullptr);
 

@@ -1,13 +1,13 @@
 #include "sim/expect/expectations.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "sim/host/os_calls.h"
 #include "sim/os/file_io.h"
+#include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -41,12 +41,12 @@ std::vector<std::string> linesOf(const std::string& content) {
 
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
-  std::error_code error;
-  const bool present = std::filesystem::is_regular_file(resolved, error);
+  const PathKind kind = pathKind(resolved);
+  const bool present = kind == PathKind::File;
   const std::optional<std::string> content = present ? readWholeFile(resolved) : std::nullopt;
   bool holds = false;
   switch (expectation.fileCheck) {
-    case FileCheck::Missing: holds = !std::filesystem::exists(resolved, error); break;
+    case FileCheck::Missing: holds = kind == PathKind::Missing; break;
     case FileCheck::Contains: holds = content && content->find(expectation.fileText) != std::string::npos; break;
     case FileCheck::Line: {
       if (!content) break;
@@ -286,6 +286,12 @@ std::vector<bool> ExpectationChecker::needingLines(const Scenario& scenario,
   std::vector<bool> needing(scenario.expectations.size(), false);
   for (std::size_t i = 0; i < needing.size() && i < results.size(); ++i)
     needing[i] = !results[i].holds && scenario.expectations[i].kind != Expectation::Kind::File;
+  return needing;
+}
+
+std::vector<bool> ExpectationChecker::needingLines(const Scenario& scenario) {
+  std::vector<bool> needing(scenario.expectations.size(), false);
+  for (std::size_t i = 0; i < needing.size(); ++i) needing[i] = scenario.expectations[i].kind != Expectation::Kind::File;
   return needing;
 }
 

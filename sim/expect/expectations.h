@@ -51,8 +51,10 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   // After the run: one result for each of the scenario's expectations, in the scenario's order. A
   // failure says what was found; the trace lines nearest to it are FailureLines' to add.
   std::vector<ExpectationResult> results() const;
-  // Of those, the failures whose report shows trace lines (all but the file expectations'), by index.
+  // Of those, the failures whose report shows trace lines (all but the file expectations'), by index;
+  // without results, every expectation whose report would.
   static std::vector<bool> needingLines(const Scenario& scenario, const std::vector<ExpectationResult>& results);
+  static std::vector<bool> needingLines(const Scenario& scenario);
 
  private:
   struct EffectCheck {

@@ -204,7 +204,7 @@ void FailureLines::endOfTick(std::int64_t tick, const PanelHost& host) {
 
 void FailureLines::addTo(std::vector<ExpectationResult>& results) const {
   const auto add = [&](std::size_t index, const NearestLines& nearest, const char* whenEmpty) {
-    if (index >= results.size()) return;
+    if (index >= results.size() || results[index].holds) return;
     std::ostringstream lines;
     nearest.print(lines, whenEmpty);
     results[index].message += lines.str();

@@ -72,7 +72,8 @@ class NearestLines {
 };
 
 // Gathers, over a run, the nearest lines of the expectations `failed` names (by their place in the
-// scenario's expectations; effect, `var` and order expectations).
+// scenario's expectations; effect, `var` and order expectations). Where no second run can be made
+// (the module linked into the program), it follows every such expectation in the first.
 class FailureLines final : public EffectListener, public TickWatcher {
  public:
   FailureLines(const Scenario& scenario, const std::vector<bool>& failed);
@@ -82,7 +83,7 @@ class FailureLines final : public EffectListener, public TickWatcher {
   void onEffect(const Effect& effect, const Trace& trace) override;
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
-  // After the run: the lines under each failed expectation's message, in the scenario's order.
+  // After the run: the lines under the message of each of them that failed.
   void addTo(std::vector<ExpectationResult>& results) const;
 
  private:

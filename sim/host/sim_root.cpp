@@ -1,11 +1,11 @@
 #include "sim/host/sim_root.h"
 
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "sim/host/os_calls.h"
+#include "sim/os/folders.h"
 #include "sim/os/system.h"
 
 namespace kavelsim {
@@ -31,8 +31,8 @@ std::string randomSuffix() {
 std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, std::string& error) {
   std::error_code code;
   if (requested) {
-    const std::filesystem::path path = std::filesystem::absolute(*requested, code);
-    if (code || (!std::filesystem::is_directory(path, code) && !std::filesystem::create_directories(path, code))) {
+    const std::filesystem::path path = absolutePath(*requested, code);
+    if (code || !makeFolders(path, code)) {
       error = "cannot make the simulator folder " + *requested + (code ? ": " + code.message() : "");
       return std::nullopt;
     }
@@ -45,7 +45,7 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path path = base / ("kavelsim-" + randomSuffix());
-    if (std::filesystem::create_directory(path, code)) return SimRoot{path, true};
+    if (makeNewFolder(path, code)) return SimRoot{path, true};
   }
   error = "cannot make a temporary simulator folder in " + base.string() + (code ? ": " + code.message() : "");
   return std::nullopt;
@@ -59,26 +59,17 @@ std::string writeScenarioFiles(const Scenario& scenario) {
     const std::filesystem::path resolved = resolveSimulatorPath(file.path);
     std::error_code code;
     if (file.folder) {
-      std::filesystem::create_directories(resolved, code);
-      if (code || !std::filesystem::is_directory(resolved, code)) return failed("make the folder");
+      if (!makeFolders(resolved, code)) return failed("make the folder");
       continue;
     }
-    if (resolved.has_parent_path()) {
-      std::filesystem::create_directories(resolved.parent_path(), code);
-      if (code) return failed("make the folders of");
-    }
-    std::ofstream out(resolved, std::ios::binary | std::ios::trunc);
-    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
-    out.close();
-    if (!out) return failed("write");
+    if (resolved.has_parent_path() && !makeFolders(resolved.parent_path(), code)) return failed("make the folders of");
+    if (!writeWholeFile(resolved, file.content)) return failed("write");
   }
   return {};
 }
 
 void removeSimRoot(const SimRoot& root) {
-  if (!root.temporary) return;
-  std::error_code code;
-  std::filesystem::remove_all(root.path, code);
+  if (root.temporary) removeFolder(root.path);
 }
 
 }  // namespace kavelsim

@@ -75,6 +75,13 @@ Simulation::~Simulation() {
 }
 
 bool Simulation::run() {
+  if (!begin()) return false;
+  while (nextTick_ < scenario_.runTicks) step();
+  end();
+  return true;
+}
+
+bool Simulation::begin() {
   table_.panelServicesEntry->table = host_.services();
   installHostPlatform(module_, *this);
   if (peer_ && !openPeerWindow(*peer_)) {
@@ -86,12 +93,16 @@ bool Simulation::run() {
   trace_.setSource(Trace::kStartSource);
   if (table_.linkage->moduleStart != nullptr) table_.linkage->moduleStart();
   install();
-  for (std::int64_t t = 0; t < scenario_.runTicks; ++t) tick(t);
-  finish();
+  nextTick_ = 0;
+  return true;
+}
 
+void Simulation::step() { tick(nextTick_++); }
+
+void Simulation::end() {
+  finish();
   closePeerWindow();
   removeHostPlatform();
-  return true;
 }
 
 void Simulation::enter(std::size_t instance) {
@@ -124,8 +135,13 @@ void Simulation::tick(std::int64_t t) {
   if (started) std::sort(activeActions_.begin(), activeActions_.end());
   for (const std::size_t index : activeActions_)
     if (actions[index].kind != Action::Kind::Click) apply(actions[index], t);
+  for (const Action& action : scheduled_)
+    if (action.kind != Action::Kind::Click) apply(action, t);
   for (const std::size_t index : activeActions_)
     if (actions[index].kind == Action::Kind::Click) apply(actions[index], t);
+  for (const Action& action : scheduled_)
+    if (action.kind == Action::Kind::Click) apply(action, t);
+  scheduled_.clear();
 
   for (std::size_t i = 0; i < placed_.size(); ++i) {
     GaugeHeader* header = placed_[i].header;
@@ -137,7 +153,7 @@ void Simulation::tick(std::int64_t t) {
 }
 
 void Simulation::finish() {
-  const std::int64_t end = scenario_.runTicks;
+  const std::int64_t end = nextTick_;
   trace_.setTick(end);
   trace_.setSource(Trace::kEndSource);
   for (std::size_t i = 0; i < placed_.size(); ++i) {

@@ -55,6 +55,17 @@ class Simulation final : public HostEvents {
   // False when the run could not start: the IPC data module's window could not be made.
   bool run();
 
+  // The same run in steps, as the panel page drives it: begin() (false as run() is), step() for each
+  // tick, then end(), which ends the run at the tick that would come next.
+  bool begin();
+  void step();
+  void end();
+  std::int64_t nextTick() const { return nextTick_; }
+  // An action of the panel's user for the next tick: it runs after that tick's own actions of its kind
+  // (values before clicks), as a scenario line written last would.
+  void schedule(const Action& action) { scheduled_.push_back(action); }
+  PanelHost& panel() { return host_; }
+
   const PanelHost& host() const { return host_; }
   const std::vector<PlacedGauge>& placed() const { return placed_; }
   // Told the end of each tick of the run that follows.
@@ -86,6 +97,8 @@ class Simulation final : public HostEvents {
   std::vector<std::size_t> actionsByStart_;  // indices into the scenario's actions
   std::size_t nextAction_ = 0;
   std::vector<std::size_t> activeActions_;   // in file order
+  std::vector<Action> scheduled_;            // for the next tick
+  std::int64_t nextTick_ = 0;
 };
 
 }  // namespace kavelsim

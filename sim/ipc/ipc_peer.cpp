@@ -1,6 +1,5 @@
 #include "sim/ipc/ipc_peer.h"
 
-#include <bit>
 #include <string>
 
 #include "sim/scenario/numbers.h"
@@ -74,7 +73,7 @@ void IpcPeer::preset(const IpcPreset& preset) {
       width = 4;
       break;
     case IpcWidth::Double:
-      bits = std::bit_cast<std::uint64_t>(preset.value);
+      bits = bitsOf(preset.value);
       width = 8;
       break;
   }

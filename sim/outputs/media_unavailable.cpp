@@ -1,5 +1,6 @@
-// kavelsim.exe is built without libsndfile, libsamplerate and libpng: it cannot hear a run or draw
-// a gauge. The native kavelsim does both for the same run.
+// kavelsim.exe and the panel page are built without libsndfile, libsamplerate and libpng: they cannot
+// mix a run's audio or write a gauge's PNG (the page plays and draws in the browser). The native kavelsim
+// does both for the same run.
 #include "sim/outputs/audio_mix.h"
 #include "sim/outputs/gauge_picture.h"
 

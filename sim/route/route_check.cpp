@@ -22,9 +22,9 @@ constexpr double kDrawingPixels = 800.0;
 // The shortest text that reads back as the same float, as the module holds positions.
 std::string number(float value) {
   if (!std::isfinite(value)) return formatNumber(static_cast<double>(value));
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : formatNumber(static_cast<double>(value));
+  std::string text;
+  appendShortest(text, value);
+  return text;
 }
 
 std::string position(tug::Position point) { return number(point.latitude) + " " + number(point.longitude); }
@@ -80,10 +80,9 @@ std::optional<double> plainReading(const std::string& word, bool whole) {
     if (error != std::errc() || stop != end) return std::nullopt;
     return static_cast<double>(value);
   }
-  double value = 0.0;
-  const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return static_cast<double>(static_cast<float>(value));
+  const std::optional<double> value = readDecimal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  if (!value) return std::nullopt;
+  return static_cast<double>(static_cast<float>(*value));
 }
 
 std::string hintFor(const std::string& word, bool whole) {

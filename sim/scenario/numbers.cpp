@@ -1,12 +1,14 @@
 #include "sim/scenario/numbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace kavelsim {
 namespace {
@@ -78,10 +80,9 @@ std::optional<double> parseNumber(std::string_view text) {
     return negative ? -value : value;
   }
   if (!isDecimalGrammar(body)) return std::nullopt;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
-  if (error != std::errc() || end != body.data() + body.size()) return std::nullopt;
-  return negative ? -value : value;
+  const std::optional<double> value = readDecimal(body);
+  if (!value) return std::nullopt;
+  return negative ? -*value : *value;
 }
 
 bool hasNumberShape(std::string_view text) {
@@ -131,6 +132,223 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
   return value;
 }
 
+void appendNumber(std::string& out, double value) {
+  char buffer[kNumberRoom];
+  out.append(buffer, writeNumber(buffer, value));
+}
+
+namespace {
+
+// A number's significant digits and the power of ten of the first: digits "15", exponent 2 is 150.
+struct Decimal {
+  static constexpr int kMostDigits = std::numeric_limits<double>::max_digits10;
+  char digits[kMostDigits + 1] = {};
+  int count = 0;
+  int exponent = 0;
+};
+
+// printf's "%.*e" of the magnitude with `count` digits, correctly rounded.
+Decimal roundedTo(double magnitude, int count) {
+  char text[Decimal::kMostDigits + 16];
+  std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+  Decimal decimal;
+  const char* c = text;
+  for (; *c != 'e'; ++c)
+    if (isDigit(*c)) decimal.digits[decimal.count++] = *c;
+  decimal.exponent = std::atoi(c + 1);
+  return decimal;
+}
+
+// The next decimal of as many digits above (step 1) or below (step -1).
+Decimal neighbour(Decimal decimal, int step) {
+  int i = decimal.count - 1;
+  const char wrapFrom = step > 0 ? '9' : '0';
+  const char wrapTo = step > 0 ? '0' : '9';
+  while (i >= 0 && decimal.digits[i] == wrapFrom) decimal.digits[i--] = wrapTo;
+  if (i >= 0) {
+    decimal.digits[i] = static_cast<char>(decimal.digits[i] + step);
+    if (decimal.digits[0] != '0') return decimal;
+    // 1.00e6 less one step is 9.99e5.
+    for (int j = 0; j < decimal.count; ++j) decimal.digits[j] = '9';
+    --decimal.exponent;
+    return decimal;
+  }
+  // 9.99e5 and one step more is 1.00e6.
+  decimal.digits[0] = '1';
+  for (int j = 1; j < decimal.count; ++j) decimal.digits[j] = '0';
+  ++decimal.exponent;
+  return decimal;
+}
+
+template <typename Real>
+bool readsBackAs(const Decimal& decimal, Real magnitude) {
+  char text[Decimal::kMostDigits + 16];
+  std::snprintf(text, sizeof text, "%c.%se%d", decimal.digits[0], decimal.digits + 1, decimal.exponent);
+  if constexpr (std::is_same_v<Real, float>) {
+    return std::strtof(text, nullptr) == magnitude;
+  } else {
+    return std::strtod(text, nullptr) == magnitude;
+  }
+}
+
+// The fewest digits that read back: the correctly rounded ones, or, where a power of two's narrower
+// interval below leaves them just outside it, the next decimal above (the one nearer among those that
+// read back, as std::to_chars chooses).
+template <typename Real>
+Decimal shortestDigits(Real magnitude) {
+  constexpr int kMost = std::numeric_limits<Real>::max_digits10;
+  Decimal found;
+  for (int count = 1; count <= kMost; ++count) {
+    found = roundedTo(static_cast<double>(magnitude), count);
+    if (readsBackAs(found, magnitude)) break;
+    const Decimal above = neighbour(found, 1);
+    if (readsBackAs(above, magnitude)) {
+      found = above;
+      break;
+    }
+    const Decimal below = neighbour(found, -1);
+    if (readsBackAs(below, magnitude)) {
+      found = below;
+      break;
+    }
+  }
+  while (found.count > 1 && found.digits[found.count - 1] == '0') --found.count;
+  found.digits[found.count] = '\0';
+  return found;
+}
+
+// A whole number in the fixed form shows all its digits, as std::to_chars does, not the shortest
+// digits padded with zeros: 2^55 is 36028797018963968, not 36028797018963970. Below 2^53 the two agree.
+void appendLaidOut(std::string& out, const Decimal& decimal, double magnitude) {
+  const int count = decimal.count;
+  const int exponent = decimal.exponent;
+  const int absolute = exponent < 0 ? -exponent : exponent;
+  const int exponentDigits = absolute < 10 ? 2 : absolute < 100 ? 2 : 3;
+  const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + exponentDigits;
+  const int fixedLength = exponent >= count - 1 ? exponent + 1
+                          : exponent >= 0     ? count + 1
+                                              : count + 1 - exponent;
+  const std::string_view digits(decimal.digits, static_cast<std::size_t>(count));
+  if (fixedLength <= scientificLength) {
+    if (exponent >= count - 1) {
+      char whole[Decimal::kMostDigits + 16];  // the fixed form is chosen up to 21 digits
+      const int length = std::snprintf(whole, sizeof whole, "%.0f", magnitude);
+      out.append(whole, static_cast<std::size_t>(length > 0 ? length : 0));
+    } else if (exponent >= 0) {
+      const auto whole = static_cast<std::size_t>(exponent + 1);
+      out.append(digits.substr(0, whole)).append(".").append(digits.substr(whole));
+    } else {
+      out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    }
+    return;
+  }
+  out.push_back(digits[0]);
+  if (count > 1) out.append(".").append(digits.substr(1));
+  out.append(exponent < 0 ? "e-" : "e+");
+  if (absolute < 10) out.push_back('0');
+  appendInteger(out, absolute);
+}
+
+template <typename Real>
+void appendShortestOf(std::string& out, Real value) {
+  if (std::signbit(value)) out.push_back('-');
+  const Real magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    out.push_back('0');
+    return;
+  }
+  appendLaidOut(out, shortestDigits(magnitude), static_cast<double>(magnitude));
+}
+
+bool equalsWithoutCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]) != lower[i]) return false;
+  return true;
+}
+
+// nan( followed by letters, digits and underscores, then ).
+bool isNanWithPayload(std::string_view text) {
+  if (text.size() < 5 || !equalsWithoutCase(text.substr(0, 4), "nan(") || text.back() != ')') return false;
+  for (const char c : text.substr(4, text.size() - 5))
+    if (!isDigit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '_') return false;
+  return true;
+}
+
+#if defined(__cpp_lib_to_chars)
+template <typename Real>
+void appendWithCharconv(std::string& out, Real value) {
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) {
+    out.push_back('?');  // cannot happen: 64 bytes hold every shortest double
+  } else {
+    out.append(buffer, end);
+  }
+}
+#endif
+
+}  // namespace
+
+void appendShortestWithoutCharconv(std::string& out, double value) { appendShortestOf(out, value); }
+void appendShortestWithoutCharconv(std::string& out, float value) { appendShortestOf(out, value); }
+
+std::optional<double> readDecimalWithoutCharconv(std::string_view text) {
+  std::string_view body = text;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (negative) body.remove_prefix(1);
+  double value = 0.0;
+  if (equalsWithoutCase(body, "inf") || equalsWithoutCase(body, "infinity")) {
+    value = std::numeric_limits<double>::infinity();
+  } else if (equalsWithoutCase(body, "nan") || isNanWithPayload(body)) {
+    value = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    // digits [. digits] or . digits, then an optional exponent with digits.
+    std::size_t i = 0;
+    bool nonZero = false;
+    std::size_t mantissaDigits = 0;
+    for (; i < body.size() && isDigit(body[i]); ++i, ++mantissaDigits) nonZero = nonZero || body[i] != '0';
+    if (i < body.size() && body[i] == '.')
+      for (++i; i < body.size() && isDigit(body[i]); ++i, ++mantissaDigits) nonZero = nonZero || body[i] != '0';
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+      ++i;
+      if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+      std::size_t exponentDigits = 0;
+      for (; i < body.size() && isDigit(body[i]); ++i) ++exponentDigits;
+      if (exponentDigits == 0) return std::nullopt;
+    }
+    if (i != body.size()) return std::nullopt;
+    const std::string terminated(body);
+    value = std::strtod(terminated.c_str(), nullptr);
+    if (std::isinf(value) || (value == 0.0 && nonZero)) return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+#if defined(__cpp_lib_to_chars)
+void appendShortest(std::string& out, double value) { appendWithCharconv(out, value); }
+void appendShortest(std::string& out, float value) { appendWithCharconv(out, value); }
+
+std::optional<double> readDecimal(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+#else
+void appendShortest(std::string& out, double value) { appendShortestWithoutCharconv(out, value); }
+void appendShortest(std::string& out, float value) { appendShortestWithoutCharconv(out, value); }
+std::optional<double> readDecimal(std::string_view text) { return readDecimalWithoutCharconv(text); }
+#endif
+
+std::string formatNumber(double value) {
+  std::string text;
+  appendNumber(text, value);
+  return text;
+}
+
 namespace {
 
 // A whole number below 2^53 in the form to_chars gives it: its digits, unless the shortest
@@ -170,23 +388,18 @@ char* writeNumber(char* at, double value) {
     return at + 1;
   }
   if (char* const end = writeWholeNumber(at, value)) return end;
+#if defined(__cpp_lib_to_chars)
   const auto [end, error] = std::to_chars(at, at + kNumberRoom, value);
   if (error != std::errc()) {
     *at = '?';  // cannot happen: the room holds every shortest double
     return at + 1;
   }
   return end;
-}
-
-void appendNumber(std::string& out, double value) {
-  char buffer[kNumberRoom];
-  out.append(buffer, writeNumber(buffer, value));
-}
-
-std::string formatNumber(double value) {
+#else
   std::string text;
-  appendNumber(text, value);
-  return text;
+  appendShortest(text, value);
+  return std::copy(text.begin(), text.end(), at);
+#endif
 }
 
 char* writeOffset(char* at, std::uint32_t offset) {
@@ -283,7 +496,14 @@ std::optional<std::string> parseHexBytes(std::string_view text) {
 
 bool sameNumber(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  return bitsOf(a) == bitsOf(b);
+}
+
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
 }
 
 bool equalValues(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }

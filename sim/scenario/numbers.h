@@ -27,6 +27,22 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 std::string formatNumber(double value);
 // The same, appended to `out`.
 void appendNumber(std::string& out, double value);
+// The shortest text that reads back as exactly this finite number: std::to_chars' plain form (fixed
+// or scientific, whichever is shorter, fixed on a tie: "100", "1e+05", "0.001", "1e-05").
+void appendShortest(std::string& out, double value);
+void appendShortest(std::string& out, float value);
+// The whole text as std::from_chars reads a double in its general form: an optional "-", digits with
+// an optional point and exponent, or inf, infinity or nan in any case. None when the text holds more,
+// or the value is beyond a double (it would be infinite, or zero though a digit is not).
+std::optional<double> readDecimal(std::string_view text);
+
+// What appendShortest and readDecimal do where the C++ library has no floating-point std::to_chars
+// and std::from_chars (the WebAssembly build's): the same bytes, made from the C library's correctly
+// rounded printf and strtod. Every build compiles them, so the native tests hold them to the
+// library's own.
+void appendShortestWithoutCharconv(std::string& out, double value);
+void appendShortestWithoutCharconv(std::string& out, float value);
+std::optional<double> readDecimalWithoutCharconv(std::string_view text);
 
 // A peer offset: 0x and at least four upper-case hex digits.
 std::string formatOffset(std::uint32_t offset);
@@ -58,6 +74,8 @@ using kavel::truncateToInt64;
 // True when two doubles would print the same: equal bit patterns, or both NaN. A write that is not
 // the same number as the stored value changed it.
 bool sameNumber(double a, double b);
+// The double's bit pattern, as std::bit_cast gives it (which not every C++ library has).
+std::uint64_t bitsOf(double value);
 // Equal as numbers (0 and -0 alike), or both NaN: how expectations compare values.
 bool equalValues(double a, double b);
 

@@ -141,6 +141,15 @@ char* writeJsonString(char* at, std::string_view text) {
   return at;
 }
 
+void appendJsonString(std::string& out, std::string_view text) {
+  constexpr std::size_t kMostPerByte = 6;  // "\u00XX"
+  constexpr std::size_t kQuotes = 2;
+  const std::size_t at = out.size();
+  out.resize(at + text.size() * kMostPerByte + kQuotes);
+  char* const end = writeJsonString(out.data() + at, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 void JsonFields::name(std::string_view name) {
   if (!first_) *at_++ = ',';
   first_ = false;

@@ -63,8 +63,10 @@ class JsonFields {
   bool first_ = true;
 };
 
-// A JSON string with quotes: `"` and `\` escaped, control characters as \u00XX; where it ends.
+// A JSON string with quotes: `"` and `\` escaped, control characters as \u00XX: written at `at`
+// (with room for six bytes a byte and two), returning where it ends; or appended to `out`.
 char* writeJsonString(char* at, std::string_view text);
+void appendJsonString(std::string& out, std::string_view text);
 
 // Only what differs between the kinds' checks: the name of the gauge whose entry caused the effect.
 struct EffectContext {

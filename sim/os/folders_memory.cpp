@@ -1,0 +1,59 @@
+// kavelsim's folders and files in the panel page: the memory platform's files, where the module's own
+// file calls find them.
+#include "platform/memory/memory_files.h"
+#include "sim/os/folders.h"
+
+namespace kavelsim {
+namespace {
+
+namespace memory = kavel::memory;
+
+std::error_code noSuchFolder() { return std::make_error_code(std::errc::no_such_file_or_directory); }
+
+}  // namespace
+
+PathKind pathKind(const std::string& path) {
+  switch (memory::kindOf(path)) {
+    case memory::Kind::Missing: return PathKind::Missing;
+    case memory::Kind::File: return PathKind::File;
+    case memory::Kind::Folder: return PathKind::Folder;
+  }
+  return PathKind::Other;
+}
+
+bool makeFolders(const std::filesystem::path& path, std::error_code& error) {
+  error.clear();
+  if (memory::makeFolders(path.string())) return true;
+  error = std::make_error_code(std::errc::not_a_directory);
+  return false;
+}
+
+bool makeNewFolder(const std::filesystem::path& path, std::error_code& error) {
+  error.clear();
+  if (memory::makeFolder(path.string())) return true;
+  if (memory::kindOf(path.string()) == memory::Kind::Missing) error = noSuchFolder();
+  return false;
+}
+
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  return memory::writeFile(path.string(), std::string(bytes));
+}
+
+void removeFolder(const std::filesystem::path& path) { memory::remove(path.string()); }
+
+std::filesystem::path currentFolder(std::error_code& error) {
+  error.clear();
+  return memory::currentFolder();
+}
+
+void enterFolder(const std::filesystem::path& path, std::error_code& error) {
+  error.clear();
+  if (!memory::enterFolder(path.string())) error = noSuchFolder();
+}
+
+std::filesystem::path absolutePath(const std::filesystem::path& path, std::error_code& error) {
+  error.clear();
+  return memory::absolute(path.string());
+}
+
+}  // namespace kavelsim
