@@ -132,8 +132,9 @@ void printScenarioProblems(const std::string& path, ScenarioReading& reading, st
 
 void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
   if (!shownInTrace(effect, false)) return;
-  const std::string arguments = Trace::arguments(effect);
-  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+  arguments_.clear();
+  Trace::appendArguments(arguments_, effect);
+  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments_});
 }
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {

@@ -89,13 +89,17 @@ std::string Trace::textLine(const Effect& effect) const {
   return line;
 }
 
-std::string Trace::arguments(const Effect& effect) {
-  std::string text;
-  appendLine(text, lineRoom(effect, {}), [&](char* at) {
-    TextArguments out(at);
-    std::visit([&](const auto& fields) { fields.writeText(out); }, effect.fields);
+void Trace::appendArguments(std::string& out, const Effect& effect) {
+  appendLine(out, lineRoom(effect, {}), [&](char* at) {
+    TextArguments arguments(at);
+    std::visit([&](const auto& fields) { fields.writeText(arguments); }, effect.fields);
     return at;
   });
+}
+
+std::string Trace::arguments(const Effect& effect) {
+  std::string text;
+  appendArguments(text, effect);
   return text;
 }
 

@@ -72,7 +72,9 @@ class Trace {
   void appendTextLine(std::string& out, const Effect& effect) const;
   void appendJsonLine(std::string& out, const Effect& effect) const;
   std::string textLine(const Effect& effect) const;  // without the line feed, for reports
+  // The text trace's last column.
   static std::string arguments(const Effect& effect);
+  static void appendArguments(std::string& out, const Effect& effect);
 
  private:
   std::vector<std::string> sources_;
