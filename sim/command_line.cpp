@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/scenario/numbers.h"
+#include "sim/scenario/words.h"
 
 namespace kavelsim {
 namespace {
@@ -10,6 +11,24 @@ namespace {
 struct Failure {
   std::string message;
 };
+
+const std::vector<std::string> kCommands = {"run", "render", "gauges", "recordings", "interface", "route", "help"};
+
+// The options a command takes, for the nearest spelling of a mistyped one.
+std::vector<std::string> optionsOf(Options::Command command) {
+  switch (command) {
+    case Options::Command::Run:
+      return {"--trace", "--trace-format", "--sim-root", "--in-place", "--module", "--all-writes", "--timeline",
+              "--report", "--audio"};
+    case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module"};
+    case Options::Command::Gauges: return {"--module"};
+    case Options::Command::Interface: return {"--state-file", "--recordings", "--crew-flow"};
+    case Options::Command::Route: return {"--near", "--svg"};
+    case Options::Command::Recordings:
+    case Options::Command::Help: break;
+  }
+  return {};
+}
 
 class Arguments {
  public:
@@ -65,7 +84,7 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Help;
     return options;
   } else {
-    throw Failure{"unknown command '" + command + "'"};
+    throw Failure{"unknown command '" + command + "'" + didYouMean(nearestNames(command, kCommands), "'")};
   }
   bool formatGiven = false;
   bool allWritesGiven = false;
@@ -102,12 +121,13 @@ Options parse(const std::vector<std::string>& list) {
       options.nearLongitude = degrees(arguments, "longitude");
     } else if (forRoute && name == "--svg") {
       setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
-    } else if (forInterface && (name == "--state-file" || name == "--recordings")) {
+    } else if (forInterface && (name == "--state-file" || name == "--recordings" || name == "--crew-flow")) {
       if (options.interfacePart != Options::InterfacePart::Reference)
-        throw Failure{"interface takes one of --state-file and --recordings"};
-      if (name == "--state-file") {
-        if (inlineValue) throw Failure{"option --state-file takes no value"};
-        options.interfacePart = Options::InterfacePart::StateFile;
+        throw Failure{"interface takes one of --state-file, --recordings and --crew-flow"};
+      if (name == "--state-file" || name == "--crew-flow") {
+        if (inlineValue) throw Failure{"option " + name + " takes no value"};
+        options.interfacePart =
+            name == "--state-file" ? Options::InterfacePart::StateFile : Options::InterfacePart::CrewFlow;
       } else {
         options.interfacePart = Options::InterfacePart::Recordings;
         options.recordingFolder = optionValue(arguments, name, inlineValue);
@@ -116,6 +136,9 @@ Options parse(const std::vector<std::string>& list) {
       setOnce(options.module, name, optionValue(arguments, name, inlineValue));
     } else if ((forRun || forRender) && name == "--sim-root") {
       setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
+    } else if ((forRun || forRender) && name == "--in-place" && !inlineValue) {
+      if (options.inPlace) throw Failure{"option --in-place given twice"};
+      options.inPlace = true;
     } else if (forRender && name == "--at") {
       setOnce(at, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--timeline") {
@@ -142,10 +165,12 @@ Options parse(const std::vector<std::string>& list) {
       allWritesGiven = true;
       options.allWrites = true;
     } else {
-      throw Failure{"unknown option '" + argument + "' for " + command};
+      throw Failure{"unknown option '" + argument + "' for " + command +
+                    didYouMean(nearestNames(name, optionsOf(options.command)), "'")};
     }
   }
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
+  if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};
     options.scenario = *scenario;
@@ -175,17 +200,18 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 }
 
 const char* usageText() {
-  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR]\n"
+  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]\n"
          "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
          "                            [--audio FILE.wav]\n"
-         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]\n"
+         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]\n"
          "       kavelsim gauges [--module PATH]\n"
-         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess]\n"
+         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
-         "      not write); route: 0 the module would use the file, 1 it would pass over it, 2 no such file\n";
+         "      not write); route: 0 the module would use the file (from the --near position, when given),\n"
+         "      1 it would pass over it, 2 no such file\n";
 }
 
 }  // namespace kavelsim

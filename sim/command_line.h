@@ -1,10 +1,11 @@
 // kavelsim's command line:
-//   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR] [--module PATH]
-//                         [--all-writes] [--timeline FILE|-] [--report FILE.html] [--audio FILE.wav]
-//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR] [--module PATH]
+//   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]
+//                         [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]
+//                         [--audio FILE.wav]
+//   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
-//   kavelsim interface [--state-file | --recordings sound|crew|stewardess]
+//   kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]
 //   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
@@ -26,8 +27,8 @@ enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExit
 struct Options {
   enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help };
   Command command = Command::Help;
-  // interface: the reference, Kavel.ini's defaults, or one folder's list of recordings.
-  enum class InterfacePart { Reference, StateFile, Recordings };
+  // interface: the reference, Kavel.ini's defaults, one folder's list of recordings, or the crew's flow.
+  enum class InterfacePart { Reference, StateFile, Recordings, CrewFlow };
   InterfacePart interfacePart = InterfacePart::Reference;
   std::string recordingFolder;
   // route: the file, the aircraft position in degrees, the drawing.
@@ -39,6 +40,7 @@ struct Options {
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;
   std::optional<std::string> simRoot;
+  bool inPlace = false;  // run in the --sim-root folder itself rather than in a copy of what the module reads
   std::optional<std::string> module;
   bool allWrites = false;
   std::optional<std::string> timeline;  // "-" for standard output

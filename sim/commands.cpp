@@ -12,6 +12,7 @@
 #include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/crew_flow_document.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/recordings.h"
@@ -25,6 +26,7 @@
 #include "sim/scenario/clock.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
+#include "sim/scenario/words.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -161,7 +163,11 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     if (module->table.gauge(options.gauge) == nullptr ||
         (!scenario.panel.empty() &&
          std::find(scenario.panel.begin(), scenario.panel.end(), options.gauge) == scenario.panel.end())) {
-      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path << "\n";
+      std::vector<std::string> placed = scenario.panel;
+      if (placed.empty())
+        for (const GaugeEntry& entry : module->table.gauges) placed.push_back(entry.name);
+      err << "kavelsim: gauge '" << options.gauge << "' is not on the panel of " << scenario.path
+          << didYouMean(nearestNames(options.gauge, placed), "'") << "\n";
       return kExitBadInput;
     }
     scenario.runTicks = options.at + 1;
@@ -185,7 +191,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   std::string error;
-  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, error);
+  const std::optional<SimRoot> root = makeSimRoot(options.simRoot, options.inPlace, error);
   // A folder the command line names is the user's; the temporary one is kavelsim's own.
   const int folderFailure = options.simRoot ? kExitBadInput : kExitOwnFailure;
   if (!root) {
@@ -237,7 +243,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
                                     options.command == Options::Command::Render, options.gauge, options.at,
-                                    options.picture};
+                                    options.picture, root->source};
   RunOutputs outputs(wantedOutputs, scenario, startFolder);
   RecordFeed feed(outputs);
   if (outputs.wanted()) trace.attach(feed);
@@ -245,6 +251,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
     if (lines) simulation.watch(*lines);
+    if (outputs.wanted()) simulation.watch(outputs);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
       leave();
@@ -281,10 +288,17 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::size_t total = scenario.expectations.size();
   if (failed > 0) {
     err << "kavelsim: " << failed << " of " << total << " expectations failed; the simulator folder is "
-        << (root->temporary ? "kept at " : "") << root->path.string() << "\n";
+        << (root->temporary ? "kept at " : "") << root->path.string()
+        << (root->source ? " (" + root->source->string() + " is as it was)" : std::string()) << "\n";
     return kExitFailed;
   }
   removeSimRoot(*root);
+  if (options.command == Options::Command::Render) {
+    // A render checks nothing: it says what it drew.
+    err << "kavelsim: " << scenario.path << ": " << options.gauge << " at the end of tick " << options.at << " drawn into "
+        << options.picture << "\n";
+    return kExitPassed;
+  }
   err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
       << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
   return kExitPassed;
@@ -326,13 +340,14 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     }
   }
   out.flush();
-  return check.usable ? kExitPassed : kExitFailed;
+  return check.taken() ? kExitPassed : kExitFailed;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
   switch (options.interfacePart) {
     case Options::InterfacePart::Reference: printPanelInterface(out); break;
     case Options::InterfacePart::StateFile: printDefaultStateFile(out); break;
+    case Options::InterfacePart::CrewFlow: printCrewFlow(out); break;
     case Options::InterfacePart::Recordings:
       if (!printRecordingList(out, options.recordingFolder)) {
         err << "kavelsim: no recording folder '" << options.recordingFolder << "' (the folders are sound, crew and stewardess)\n";

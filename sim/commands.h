@@ -45,7 +45,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err);
 int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err);
 // Each recording the module may play (path with forward slashes, a tab, what it says).
 int recordingsCommand(std::ostream& out);
-// What the module reads from a route file; 0 when it would use it, 1 when it would pass over it.
+// What the module reads from a route file; 0 when it would use it (from the position, when one is
+// given), 1 when it would pass over it.
 int routeCommand(const Options& options, std::ostream& out, std::ostream& err);
 // The panel interface reference, Kavel.ini's defaults or a folder's recordings; needs no module.
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err);

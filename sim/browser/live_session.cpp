@@ -62,7 +62,7 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
   scenario_ = std::move(reading.scenario);
 
   std::string error;
-  root_ = makeSimRoot(std::nullopt, error);
+  root_ = makeSimRoot(std::nullopt, false, error);
   std::error_code code;
   if (root_) enterFolder(root_->path, code);
   if (!root_ || code) {
@@ -92,6 +92,7 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
   simulation_ = std::make_unique<Simulation>(scenario_, module_->table, *module_->loaded, trace_);
   simulation_->watch(*checker_);
   simulation_->watch(*lines_);
+  simulation_->watch(*timeline_);  // where the crew stands, for the timeline's headings
   bitmaps_ = linkedBitmaps();
   shown_.assign(simulation_->placed().size(), {});
   if (!simulation_->begin()) {

@@ -4,7 +4,10 @@
 #include <limits>
 #include <sstream>
 
+#include "module/catalogue.h"
+#include "module/gauge_names.h"
 #include "sim/expect/expectations.h"
+#include "sim/interface/recordings.h"
 
 namespace kavelsim {
 namespace {
@@ -14,6 +17,14 @@ constexpr std::int64_t kLastTick = std::numeric_limits<std::int64_t>::max();
 // Before a `var` expectation fails, its nearest lines are the latest ones: a target after them all.
 constexpr TickRange kLater{kLastTick, kLastTick};
 const TickRange kWholeRun{};
+// A command that plays a recording of the crew's folder.
+constexpr std::string_view kCrewRecordings = "play gauges\\Kavel_cfg\\crew\\";
+constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
+
+bool looksForCrewRecording(const Expectation& expectation) {
+  return expectation.kind == Expectation::Kind::Effect && expectation.pattern.kind == EffectKind::Command &&
+         expectation.pattern.text.find(kCrewRecordings) != std::string::npos;
+}
 
 template <typename Item, typename Drop>
 void dropIf(std::vector<Item>& items, Drop drop) {
@@ -118,6 +129,13 @@ FailureLines::FailureLines(const Scenario& scenario, const std::vector<bool>& fa
       orders_.emplace_back(OrderLines{i, &expectation, range, 0, expectation.order.empty(), NearestLines(range)});
     }
   }
+  for (const Expectation& expectation : scenario.expectations)
+    if (!crew_ && looksForCrewRecording(expectation)) crew_.emplace();
+  for (EffectLines& lines : effects_)
+    if (looksForCrewRecording(*lines.expectation)) crewLines_.push_back(&lines);
+  std::stable_sort(crewLines_.begin(), crewLines_.end(), [](const EffectLines* a, const EffectLines* b) {
+    return a->expectation->range.value_or(kWholeRun).last < b->expectation->range.value_or(kWholeRun).last;
+  });
   for (VarLines& lines : vars_) {
     const Watch watch{&lines.writes, &lines.nearest};
     byKind_[static_cast<std::size_t>(EffectKind::Set)].push_back(watch);
@@ -129,7 +147,22 @@ FailureLines::FailureLines(const Scenario& scenario, const std::vector<bool>& fa
                    [](const OrderLines* a, const OrderLines* b) { return a->range.first > b->range.first; });
 }
 
+// The crew's recordings, its message box and the presses of its button (a write of 0 that changed the
+// value: the panel had set 1).
+void FailureLines::followCrew(const Effect& effect, const Trace& trace) {
+  if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
+    const std::string_view path = playedPath(command->text);
+    if (!path.empty()) crew_->seeRecording(effect.tick, path);
+  } else if (std::holds_alternative<BoxEffect>(effect.fields) && trace.sourceName(effect.source) == kCrewGauge) {
+    crew_->seeGearDownJump();
+  } else if (const auto* set = std::get_if<SetEffect>(&effect.fields)) {
+    if (set->changed && set->value == 0.0 && set->name == kavel::var::kBiKkp && trace.sourceName(effect.source) == kCrewGauge)
+      crew_->seePress(effect.tick);
+  }
+}
+
 void FailureLines::onEffect(const Effect& effect, const Trace& trace) {
+  if (crew_) followCrew(effect, trace);
   const EffectContext context = trace.context(effect);
   for (const Watch& watch : byKind_[static_cast<std::size_t>(effect.kind())])
     watch.nearest->offer(effect, trace, closeness(*watch.pattern, effect, context));
@@ -192,6 +225,13 @@ void FailureLines::feedOrders(const Effect& effect, const Trace& trace, const Ef
 }
 
 void FailureLines::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (crew_) {
+    crew_->endOfTick(tick, host);
+    for (; crewLinesDone_ < crewLines_.size() &&
+           crewLines_[crewLinesDone_]->expectation->range.value_or(kWholeRun).last <= tick;
+         ++crewLinesDone_)
+      crewLines_[crewLinesDone_]->crew = crew_->where();
+  }
   for (VarLines& lines : vars_) {
     if (lines.failed) continue;
     const VarOutcome outcome = lookAtVar(*lines.expectation, tick, scenario_.runTicks, host, lines.id);
@@ -209,7 +249,15 @@ void FailureLines::addTo(std::vector<ExpectationResult>& results) const {
     nearest.print(lines, whenEmpty);
     results[index].message += lines.str();
   };
-  for (const EffectLines& lines : effects_) add(lines.index, lines.nearest, "the trace is empty");
+  for (const EffectLines& lines : effects_) {
+    add(lines.index, lines.nearest, "the trace is empty");
+    if (lines.index >= results.size() || results[lines.index].holds) continue;
+    if (!lines.crew.empty()) {
+      results[lines.index].message += "  at the end of the range, as kavelsim follows the crew:\n" + lines.crew;
+    } else if (crew_) {
+      results[lines.index].message += "  at the end of the run, as kavelsim follows the crew:\n" + crew_->where();
+    }
+  }
   for (const VarLines& lines : vars_) add(lines.index, lines.nearest, "the trace is empty");
   for (const OrderLines& lines : orders_) add(lines.index, lines.nearest, "no trace lines where it was looked for");
 }

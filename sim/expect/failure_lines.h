@@ -8,9 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
 #include "sim/expect/expectation_result.h"
 #include "sim/host/simulation.h"
 #include "sim/scenario/scenario.h"
@@ -91,6 +94,7 @@ class FailureLines final : public EffectListener, public TickWatcher {
     std::size_t index;  // in the scenario's expectations
     const Expectation* expectation;
     NearestLines nearest;
+    std::string crew = {};  // for a recording of the crew: where the crew stood at the end of the range
   };
   struct VarLines {
     std::size_t index;
@@ -120,6 +124,7 @@ class FailureLines final : public EffectListener, public TickWatcher {
   // Offers the effect to an open order block; true when the block moves to another list.
   static bool feed(OrderLines& order, const Effect& effect, const Trace& trace, const EffectContext& context);
   void feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context);
+  void followCrew(const Effect& effect, const Trace& trace);
 
   const Scenario& scenario_;
   std::vector<EffectLines> effects_;
@@ -130,6 +135,11 @@ class FailureLines final : public EffectListener, public TickWatcher {
   std::vector<OrderLines*> pendingOrders_;              // before their range, the latest start first
   std::vector<OrderLines*> hungryOrders_;
   std::vector<std::vector<OrderLines*>> fedOrders_;    // by the kind of the item looked for
+  // Followed when an expectation of the scenario looks for a recording of the crew; the failed ones
+  // of those by their last tick.
+  std::optional<CrewFollower> crew_;
+  std::vector<EffectLines*> crewLines_;
+  std::size_t crewLinesDone_ = 0;
 };
 
 }  // namespace kavelsim

@@ -1,10 +1,15 @@
 #include "sim/host/sim_root.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "sim/host/os_calls.h"
+#include "sim/interface/known_names.h"
+#include "sim/os/file_io.h"
 #include "sim/os/folders.h"
 #include "sim/os/system.h"
 
@@ -12,6 +17,9 @@ namespace kavelsim {
 namespace {
 
 constexpr int kNameAttempts = 100;
+// The files of a simulator folder the module reads: the cockpit state file, and the tug's route files.
+constexpr char kRouteFolder[] = "Gauges/TUG";
+constexpr char kRouteExtension[] = ".dat";
 
 std::string randomSuffix() {
   static std::mt19937_64 generator = [] {
@@ -28,16 +36,16 @@ std::string randomSuffix() {
 
 }  // namespace
 
-std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, std::string& error) {
+namespace {
+
+std::string folded(const std::string& name) {
+  std::string out = name;
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+std::optional<std::filesystem::path> makeScratch(std::string& error) {
   std::error_code code;
-  if (requested) {
-    const std::filesystem::path path = absolutePath(*requested, code);
-    if (code || !makeFolders(path, code)) {
-      error = "cannot make the simulator folder " + *requested + (code ? ": " + code.message() : "");
-      return std::nullopt;
-    }
-    return SimRoot{path, false};
-  }
   const std::filesystem::path base = scratchFolderParent(code);
   if (code) {
     error = "no temporary folder: " + code.message();
@@ -45,10 +53,94 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path path = base / ("kavelsim-" + randomSuffix());
-    if (makeNewFolder(path, code)) return SimRoot{path, true};
+    if (makeNewFolder(path, code)) return path;
   }
   error = "cannot make a temporary simulator folder in " + base.string() + (code ? ": " + code.message() : "");
   return std::nullopt;
+}
+
+// The file at `relative` below the user's folder, into the same place below the run's folder.
+bool copyInto(const std::filesystem::path& from, const std::filesystem::path& relative, const std::filesystem::path& into,
+              std::string& error) {
+  std::error_code code;
+  const std::filesystem::path target = into / relative;
+  const std::optional<std::string> bytes = readWholeFile(from.string());
+  if (!bytes || !makeFolders(target.parent_path(), code) || !writeWholeFile(target, *bytes)) {
+    error = "cannot copy " + from.string() + " into the run's folder";
+    return false;
+  }
+  return true;
+}
+
+bool isRouteFile(const std::string& name) {
+  const std::string extension(kRouteExtension);
+  return name.size() > extension.size() && folded(name.substr(name.size() - extension.size())) == folded(extension);
+}
+
+// What the module reads of the user's folder: Kavel.ini and the route files, each where the simulator
+// finds it and under the spelling it has there.
+bool copyModuleFiles(const std::filesystem::path& source, const std::filesystem::path& into, std::string& error) {
+  const auto relativeTo = [&](const std::filesystem::path& path) { return path.lexically_relative(source); };
+  if (const auto state = findBelow(source, stateFilePath()); state && pathKind(state->string()) == PathKind::File)
+    if (!copyInto(*state, relativeTo(*state), into, error)) return false;
+  const auto routes = findBelow(source, kRouteFolder);
+  if (!routes || pathKind(routes->string()) != PathKind::Folder) return true;
+  for (const FolderEntry& entry : folderEntries(*routes)) {
+    const std::filesystem::path path = *routes / entry.name;
+    if (entry.folder || !isRouteFile(entry.name) || pathKind(path.string()) != PathKind::File) continue;
+    if (!copyInto(path, relativeTo(path), into, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> findBelow(const std::filesystem::path& base, const std::string& relative) {
+  std::filesystem::path at = base;
+  std::size_t start = 0;
+  while (start < relative.size()) {
+    std::size_t end = relative.find_first_of("/\\", start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::vector<std::string> matches;
+    for (const FolderEntry& entry : folderEntries(at))
+      if (folded(entry.name) == folded(part)) matches.push_back(entry.name);
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());
+    at /= matches.front();
+  }
+  return at;
+}
+
+std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, bool inPlace, std::string& error) {
+  std::error_code code;
+  if (requested && inPlace) {
+    const std::filesystem::path path = absolutePath(*requested, code);
+    if (code || !makeFolders(path, code)) {
+      error = "cannot make the simulator folder " + *requested + (code ? ": " + code.message() : "");
+      return std::nullopt;
+    }
+    return SimRoot{path, false, std::nullopt};
+  }
+  std::optional<std::filesystem::path> source;
+  if (requested) {
+    source = absolutePath(*requested, code);
+    if (code || pathKind(source->string()) != PathKind::Folder) {
+      error = "there is no simulator folder " + *requested +
+              " (--sim-root reads an existing folder; with --in-place kavelsim makes it and works in it)";
+      return std::nullopt;
+    }
+  }
+  const std::optional<std::filesystem::path> scratch = makeScratch(error);
+  if (!scratch) return std::nullopt;
+  SimRoot root{*scratch, true, source};
+  if (source && !copyModuleFiles(*source, *scratch, error)) {
+    removeSimRoot(root);
+    return std::nullopt;
+  }
+  return root;
 }
 
 std::string writeScenarioFiles(const Scenario& scenario) {

@@ -1,5 +1,8 @@
-// The simulator's main folder for one run: the one the command line names, or a fresh temporary
-// folder that is removed when every expectation held. The scenario's files are written into it.
+// The simulator's main folder for one run, into which the scenario's files are written and in which
+// the module saves its cockpit state: a fresh temporary folder, removed when every expectation held.
+// With --sim-root DIR it starts with the files of DIR the module reads (Kavel.ini and the tug's route
+// files), and kavelsim hears the recordings of DIR; DIR itself is left as it was. Only --in-place runs
+// in DIR itself (made when missing), where the scenario's files and the saved state then stay.
 #ifndef KAVELSIM_SIM_ROOT_H
 #define KAVELSIM_SIM_ROOT_H
 
@@ -12,12 +15,18 @@
 namespace kavelsim {
 
 struct SimRoot {
-  std::filesystem::path path;  // absolute
+  std::filesystem::path path;  // absolute: the folder the run works in
   bool temporary = false;
+  std::optional<std::filesystem::path> source;  // the user's folder, read but not changed
 };
 
-// Takes `requested` (made when missing), or makes a fresh folder under the system's temporary one.
-std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, std::string& error);
+// A fresh folder under the system's temporary one, with the module's files of `requested` copied in;
+// or, `inPlace`, `requested` itself (made when missing).
+std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, bool inPlace, std::string& error);
+
+// The file or folder at `relative` below `base` as the simulator finds it (each component matched
+// without case, the first in sorted order where two differ only in case); nullopt when there is none.
+std::optional<std::filesystem::path> findBelow(const std::filesystem::path& base, const std::string& relative);
 
 // Writes the scenario's `file` and `folder` lines, in order, into the current directory through the
 // simulator's path resolver; every file in binary mode. Empty on success, else `file:line: what`.

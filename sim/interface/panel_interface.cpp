@@ -7,9 +7,11 @@
 
 #include "module/gauge_names.h"
 #include "module/recordings.h"
+#include "sim/interface/key_events.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface_data.h"
 #include "sim/interface/recordings.h"
+#include "sim/interface/tokens.h"
 
 namespace kavelsim {
 namespace {
@@ -35,12 +37,6 @@ std::string noteOf(std::span<const note::VariableNote> notes, const std::string&
   for (const note::VariableNote& entry : notes)
     if (name == entry.name) return entry.note;
   return otherwise;
-}
-
-const char* tokenNote(std::uint32_t id) {
-  for (const note::TokenNote& entry : note::kTokenNotes)
-    if (entry.id == id) return entry.note;
-  return "";
 }
 
 // A cell of a Markdown table: a bar inside it would end the cell.
@@ -134,18 +130,24 @@ void printVariables(std::ostream& out) {
 
 void printTokens(std::ostream& out) {
   out << "## Token ids the module reads\n\n"
-         "Simulator values; the module only reads them.\n\n| Token | Read by | Use |\n|---|---|---|\n";
-  for (const KnownToken& token : knownTokens())
-    out << "| " << token.id << " | " << usersText(token.readBy) << " | " << cell(tokenNote(token.id)) << " |\n";
+         "Simulator values; the module only reads them, in the units the simulator gives (kavelsim takes what a\n"
+         "scenario sets as those units).\n\n| Token | What | Unit | Read by | Use |\n|---|---|---|---|---|\n";
+  for (const KnownToken& token : knownTokens()) {
+    const interface::TokenNote* note = tokenNoteOf(token.id);
+    out << "| " << token.id << " | " << (note ? note->name : "") << " | " << cell(note ? note->unit : "") << " | "
+        << usersText(token.readBy) << " | " << cell(note ? note->note : "") << " |\n";
+  }
   out << "\n";
 }
 
 void printKeyEvents(std::ostream& out) {
   out << "## Key events the module sends\n\n"
          "With the value 0 unless one is given. Most of the crew's go only with the crew member's switch\n"
-         "(\"Virt Crew BI\", \"Virt Crew 2P\") at 1.\n\n| Key events | Sent by | When |\n|---|---|---|\n";
-  for (const note::KeyEventNote& entry : note::kKeyEventNotes)
-    out << "| " << cell(entry.ids) << " | " << cell(entry.sender) << " | " << cell(entry.when) << " |\n";
+         "(\"Virt Crew BI\", \"Virt Crew 2P\") at 1. The names are ours, for what the module sends each for; the\n"
+         "timeline and the report write them so, with the id in parentheses: \"autopilot master (66379)\".\n\n"
+         "| Key event | Name | Sent by | When |\n|---|---|---|---|\n";
+  for (const KeyEventName& entry : keyEventNames())
+    out << "| " << entry.id << " | " << entry.name << " | " << entry.sender << " | " << cell(entry.when) << " |\n";
   out << "\n";
 }
 
@@ -168,7 +170,7 @@ void printRecordings(std::ostream& out) {
          "folder and speaker. The prefix names the speaker: \"bi_\" the flight engineer, \"2p_\" the co-pilot,\n"
          "\"cr_\" the crew's cards, \"gnd_\" the ground mechanic, \"st_\" the stewardess.\n\n";
   for (const std::string& folder : recordingFolders()) {
-    out << "### " << folder << "\n\n| Recording | Speaker | What it says |\n|---|---|---|\n";
+    out << "### " << folder << "\n\n| Recording | Speaker | What it says | When the module plays it |\n|---|---|---|---|\n";
     std::vector<std::string> speakers;
     for (const Recording& entry : recordingsOf(folder)) {
       bool seen = false;
@@ -178,7 +180,8 @@ void printRecordings(std::ostream& out) {
     for (const std::string& speaker : speakers)
       for (const Recording& entry : recordingsOf(folder))
         if (speaker == entry.speaker)
-          out << "| " << cell(recordingPath(entry)) << " | " << entry.speaker << " | " << cell(entry.about) << " |\n";
+          out << "| " << cell(recordingPath(entry)) << " | " << entry.speaker << " | " << cell(entry.words) << " | "
+              << cell(entry.when) << " |\n";
     out << "\n";
   }
 }
@@ -219,7 +222,8 @@ bool printRecordingList(std::ostream& out, const std::string& folder) {
   if (listed.empty()) return false;
   out << "Recordings the module plays from this folder (" << kRecordingRoot << folder << "\\).\n"
       << "Each is a .wav file of this name: the module plays it as it stands.\n\n";
-  for (const Recording& entry : listed) out << entry.file << "\t" << entry.speaker << ": " << entry.about << "\n";
+  for (const Recording& entry : listed)
+    out << entry.file << "\t" << entry.speaker << ": \"" << entry.words << "\"; " << entry.when << "\n";
   return true;
 }
 

@@ -1,7 +1,7 @@
 // What a panel maker needs to know beyond the names the catalogue lists: what each named variable and
-// token means and which values pass, and the key events the module sends and when. The panel
-// interface reference (`kavelsim interface`) is made from this, the catalogue and the recordings'
-// table (sim/interface/recordings.cpp).
+// token means, its unit and which values pass. The panel interface reference (`kavelsim interface`) is
+// made from this, the catalogue, the key events' names (sim/interface/key_events.cpp) and the
+// recordings' table (sim/interface/recordings.cpp).
 #ifndef KAVELSIM_PANEL_INTERFACE_DATA_H
 #define KAVELSIM_PANEL_INTERFACE_DATA_H
 
@@ -97,75 +97,50 @@ inline constexpr char kStateOnlyNote[] = "saved and restored by the module; the 
 
 struct TokenNote {
   std::uint32_t id;
-  const char* note;
+  const char* name;    // what the value is, in the cockpit's words
+  const char* unit;    // its unit or its range of values
+  const char* suffix;  // written after a number of it: " knots", " m", "%", "°", or ""
+  const char* note;    // which values the module tests and what for
 };
 
 inline constexpr TokenNote kTokenNotes[] = {
-    {13, "1 when lined up and in the climb, 0 otherwise"},
-    {65, "pitch, in 1/256 units: below -2, below 0"},
-    {71, "latitude, metres north on a 40,007,000 m meridian (the tug's route position)"},
-    {72, "longitude, a fraction of a turn times 2^48 (the tug's route position)"},
-    {74, "bank, truncated: above 29 or below -29"},
-    {75, "altimeter setting: between 1012 and 1014 (single precision)"},
-    {82, "altitude: refreshed by the tug, its value unused"},
-    {86, "heading in degrees: the tug's panel and turns"},
-    {130, "the APU's sound state: 8, 9, 16308, 16309"},
-    {165, "the air conditioning's sound state: 8, 9, 16308, 16309"},
-    {320, "brakes: 16000, 10000"},
-    {323, "parking brake: 32000, 10000"},
-    {328, "flaps handle: 0"},
-    {332, "gear position: 0 up, above 15000 down"},
-    {341, "vertical speed, its sign"},
-    {368, "spoilers: 0"},
-    {551, "indicated airspeed: the crew's speed calls and phases; the cabin's 3 and 42"},
-    {564, "engine 1 failed: 1"},
-    {565, "engine 1 combustion: 0"},
-    {568, "starter engaged: 0"},
-    {574, "engine 2 failed: 1"},
-    {575, "engine 2 combustion: 0"},
-    {584, "engine 3 failed: 1"},
-    {585, "engine 3 combustion: 0"},
-    {614, "height above the ground: the crew's height calls and phases; the cabin's 1500"},
-    {615, "decision height, against token 614"},
-    {619, "autopilot: 0"},
-    {624, "ground speed: the cabin's 10, 14, 60"},
-    {625, "engine 1 speed: 5, 10, 44, 51"},
-    {632, "throttle 1: a move clicks"},
-    {644, "engine 2 speed: 5, 10, 44, 51, 90, 92"},
-    {651, "throttle 2: a move clicks"},
-    {663, "engine 3 speed: 5, 10, 44, 51"},
-    {670, "throttle 3: a move clicks"},
-    {773, "main power: 1 on; its first 32-bit word for the transponder bridge"},
-    {868, "cabin seat-belt sign state: 1 on, 0 off"},
-    {907, "flaps angle: 2 to 37 for the flap calls"},
-};
-
-struct KeyEventNote {
-  const char* ids;     // one id, or several that belong together
-  const char* sender;  // the gauge, or the start hook
-  const char* when;
-};
-
-inline constexpr KeyEventNote kKeyEventNotes[] = {
-    {"66466 (value 0), then 66464 or 66463 (value 1)", "start", "loading \"SPU\" from Kavel.ini: 66464 when it is above 0, else 66463"},
-    {"65906 to 65913 (value 0), each twice", "start", "the end of the start, after the parked-time drift"},
-    {"66359", "Crew", "after most of the crew's switch actions, so that the simulator takes up the new position"},
-    {"65595, 65597, 65599", "Crew", "flaps up (climb-out, go-around, after landing), take-off setting, landing setting"},
-    {"66079, 66080", "Crew", "gear up, gear down"},
-    {"65604", "Crew", "on every call of the taxi-out while the starter is still engaged (flight engineer)"},
-    {"66389", "Crew, Stewardess", "the cabin seat-belt sign: the engineer in the cockpit preparation, the stewardess on the way out and at the end of the flight"},
-    {"65752", "Crew", "the parking brake, in the cockpit preparation"},
-    {"66379", "Crew", "the autopilot master"},
-    {"66360", "Crew", "navigation power, with \"SP50\" and \"GMK mk\""},
-    {"66239", "Crew", "spoilers armed"},
-    {"66363, 66364, 66365", "Crew", "the engine switches after start, and back after landing"},
-    {"65706 (value 500)", "Crew", "the co-pilot's setting after engine start"},
-    {"66072, 66059, 66060, 66073", "Crew", "taxi on the ground, before take-off, climb-out, DUA heating off"},
-    {"65987, 65992, 65997", "Crew", "the flight engineer's work on each engine after landing"},
-    {"65987 and 65983; 65992 and 65988", "AI9; Aircond", "the APU's and the air conditioning's on and off codes (token 130 or 165 at 8 or 9, and at 16308 or 16309)"},
-    {"66526 with 66528; 66526, 66529 and 66525", "Pan", "the bursts of \"MyPan\" at 2 and at 3"},
-    {"66137 (value 1)", "Pan", "panel window 125 was shown and the Pan gauge closed it"},
-    {"66498, 66499 (value 5), 66483, 65538, 65539, 66533", "Tug", "the heading ordered to the tug, a forward tow, a back push, the turn left or right, neutral or the route's end"},
+    {13, "lined-up flag", "0 or 1", "", "1 when lined up and in the climb, 0 otherwise"},
+    {65, "pitch", "1/256 degree, nose down below 0", "", "divided by 256 and truncated: below -2 (nose down), above -1"},
+    {71, "latitude", "metres north of the equator, on a 40,007,000 m meridian", " m", "the tug's route position"},
+    {72, "longitude", "a fraction of a turn east, times 2^48", "", "the tug's route position"},
+    {74, "bank", "degrees", "\u00b0", "truncated: between -29 and 29 for the line-up"},
+    {75, "altimeter setting", "hPa", " hPa", "between 1012 and 1014 (single precision); saved in the climb, a change ends the cruise"},
+    {82, "altitude", "metres", " m", "refreshed by the tug, its value unused"},
+    {86, "heading", "degrees", "\u00b0", "the tug's panel and turns"},
+    {130, "APU sound state", "a code", "", "8, 9, 16308, 16309"},
+    {165, "air-conditioning sound state", "a code", "", "8, 9, 16308, 16309"},
+    {320, "brakes", "0 to 32767 (full)", "", "above 16000: the brake check; above 10000: brakes held before take-off"},
+    {323, "parking brake", "0 to 32767 (set)", "", "32000 and above set, below released; above 10000 after landing"},
+    {328, "flaps handle", "a position, 0 up", "", "above 0 for the flaps-20 callout"},
+    {332, "gear position", "0 up to 16383 down", "", "0 up, above 15000 down"},
+    {341, "vertical speed", "its sign: below 0 sinking", "", "truncated, below 0: the anti-icing steps after start"},
+    {368, "spoilers", "a position, 0 retracted", "", "0: the engineer arms them after start"},
+    {551, "speed", "knots (indicated)", " knots", "the crew's speed callouts and phases; the cabin's 3 and 42"},
+    {564, "engine 1 failed", "0 or 1", "", "1: the failure callout"},
+    {565, "engine 1 combustion", "0 or 1", "", "0: the co-pilot's engine switch after start"},
+    {568, "starter engaged", "0 or 1", "", "above 0: the engineer releases it before taxi"},
+    {574, "engine 2 failed", "0 or 1", "", "1: the failure callout"},
+    {575, "engine 2 combustion", "0 or 1", "", "0: the co-pilot's engine switch after start"},
+    {584, "engine 3 failed", "0 or 1", "", "1: the failure callout"},
+    {585, "engine 3 combustion", "0 or 1", "", "0: the co-pilot's engine switch after start"},
+    {614, "height above ground", "metres", " m", "the crew's height callouts and phases; the cabin's 1500"},
+    {615, "decision height", "metres", " m", "against token 614: the decision callouts"},
+    {619, "autopilot", "0 or 1", "", "0: the engineer engages it in the cockpit preparation"},
+    {624, "ground speed", "knots", " knots", "the cabin's 10 (taxi), 14 (arrival) and 60 (turbulence)"},
+    {625, "engine 1 speed", "percent", "%", "5, 10, 44, 51: the engine start and the take-off"},
+    {632, "click switch 1", "0 or 1, a switch position", "", "a change plays its click"},
+    {644, "engine 2 speed", "percent", "%", "5, 10, 44, 51, and 90, 92: take-off power"},
+    {651, "click switch 2", "0 or 1, a switch position", "", "a change plays its click"},
+    {663, "engine 3 speed", "percent", "%", "5, 10, 44, 51: the engine start and the take-off"},
+    {670, "click switch 3", "0 or 1, a switch position", "", "a change plays its click"},
+    {773, "main power", "0 or 1", "", "1 starts the crew, 0 ends the flight; its first 32-bit word for the transponder bridge"},
+    {868, "cabin seat-belt sign state", "0 or 1", "", "1 on, 0 off"},
+    {907, "flaps angle", "degrees", "\u00b0", "2 to 37 for the flap callouts; 15 to 25 for the take-off"},
 };
 
 }  // namespace kavelsim::interface

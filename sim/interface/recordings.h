@@ -22,8 +22,8 @@ struct Recording {
   const char* folder;   // under kRecordingRoot: "sound", "crew" or "stewardess"
   const char* file;
   const char* speaker;  // who speaks, or what sounds, in a panel maker's words
-  const char* about;    // when the module plays it and what it is about
-  const char* words;    // what it says, in English (our stand-in words)
+  const char* words;    // what it says, in English: the one description, for the voices and every reader
+  const char* when;     // when the module plays it
   int phase;            // the crew phase it shows (see phaseShownBy), or kNoPhase
 };
 
@@ -47,7 +47,7 @@ std::string wordsOf(std::string_view path);
 // block alone makes that callout (engine start, take-off, approach); none for every other recording.
 std::optional<int> phaseShownBy(std::string_view path);
 
-// "idle", "cockpit preparation", ... ; "phase N" for a number the crew never uses.
+// "idle", "cockpit preparation", ... (the crew's flow names them); "phase N" for a number the crew never uses.
 std::string phaseName(int phase);
 
 // The file of a `play PATH` command string; empty when the command is not a play.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kavelsim {
 
@@ -23,6 +24,13 @@ bool makeNewFolder(const std::filesystem::path& path, std::error_code& error);
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // The folder and everything in it; errors are ignored.
 void removeFolder(const std::filesystem::path& path);
+
+// A folder's entries, each name and whether it is a folder; none for a path that is no folder.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& path);
 
 // The folder kavelsim works in, and a change of it.
 std::filesystem::path currentFolder(std::error_code& error);

@@ -34,6 +34,16 @@ void removeFolder(const std::filesystem::path& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& path) {
+  std::vector<FolderEntry> entries;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    std::error_code kind;
+    entries.push_back(FolderEntry{entry.path().filename().string(), entry.is_directory(kind)});
+  }
+  return entries;
+}
+
 std::filesystem::path currentFolder(std::error_code& error) { return std::filesystem::current_path(error); }
 
 void enterFolder(const std::filesystem::path& path, std::error_code& error) {

@@ -41,6 +41,15 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
 
 void removeFolder(const std::filesystem::path& path) { memory::remove(path.string()); }
 
+std::vector<FolderEntry> folderEntries(const std::filesystem::path& path) {
+  std::vector<FolderEntry> entries;
+  memory::listFolder(path.string(), [&](const std::string& name, bool folder) {
+    entries.push_back(FolderEntry{name, folder});
+    return true;
+  });
+  return entries;
+}
+
 std::filesystem::path currentFolder(std::error_code& error) {
   error.clear();
   return memory::currentFolder();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "sim/host/os_calls.h"
+#include "sim/host/sim_root.h"
 #include "sim/outputs/media_libraries.h"
 #include "sim/scenario/numbers.h"
 
@@ -19,18 +20,34 @@ constexpr int kHighestRate = 384000;
 constexpr std::int64_t kChunkFrames = 8192;
 // Vorbis quality (0 to 1) of the report's audio: speech stays clear at about 40 kbit/s.
 constexpr double kReportAudioQuality = 0.2;
+// Where recordings overlap (a callout over a running loop) their sum may pass full scale: above the
+// knee the mix is bent smoothly toward the ceiling, which it never reaches, so it never clips.
+constexpr float kLimiterKnee = 0.8f;
+constexpr float kLimiterCeiling = 0.97f;
 
 // The largest data chunk a plain WAV file's 32-bit sizes can count, with room for its header.
 constexpr std::int64_t kMostWavDataBytes = 0xFFFFFFFFll - (std::int64_t{1} << 20);
 constexpr std::int64_t kBytesPerFrame = 2;  // 16-bit mono
 
-std::optional<std::vector<float>> readMono(const std::string& path) {
+float limited(float sample) {
+  if (std::isnan(sample)) return 0.0f;  // a float recording may hold one
+  const float size = std::fabs(sample);
+  if (!(size > kLimiterKnee)) return sample;
+  const float room = kLimiterCeiling - kLimiterKnee;
+  const float bent = kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room);
+  return sample < 0.0f ? -bent : bent;
+}
+
+std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also) {
   std::string error;
   const SoundFileFunctions* sndfile = soundFileFunctions(error);
   const ResamplerFunctions* samplerate = resamplerFunctions(error);
   if (sndfile == nullptr || samplerate == nullptr) return std::nullopt;
   SF_INFO info{};
   SNDFILE* file = sndfile->open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
+  if (file == nullptr && also) {
+    if (const auto found = findBelow(*also, path)) file = sndfile->open(found->string().c_str(), SFM_READ, &info);
+  }
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -88,6 +105,7 @@ void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const 
       out[static_cast<std::size_t>(frame - from)] += source[static_cast<std::size_t>(at)];
     }
   }
+  for (float& sample : out) sample = limited(sample);
 }
 
 // Chunk by chunk to the file: only the plays that sound in a chunk are looked at (they start in the
@@ -157,7 +175,7 @@ sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->position;
 
 const std::optional<std::vector<float>>& SoundFiles::load(const std::string& path) {
   auto found = files_.find(path);
-  if (found == files_.end()) found = files_.emplace(path, readMono(path)).first;
+  if (found == files_.end()) found = files_.emplace(path, readMono(path, also_)).first;
   return found->second;
 }
 

@@ -4,6 +4,7 @@
 #define KAVELSIM_AUDIO_MIX_H
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,15 +17,17 @@ namespace kavelsim {
 
 inline constexpr std::int64_t kMixFramesPerSecond = 22050;
 
-// The module's recordings, read once each from the simulator folder (the current directory) and
-// brought to the mix's rate and to one channel.
+// The module's recordings, read once each from the simulator folder (the current directory), or else
+// from the folder of --sim-root, and brought to the mix's rate and to one channel.
 class SoundFiles {
  public:
+  explicit SoundFiles(std::optional<std::filesystem::path> also = std::nullopt) : also_(std::move(also)) {}
   // Frames at the mix's rate; -1 when the file is missing or not a sound file libsndfile reads.
   std::int64_t length(const std::string& path);
   const std::vector<float>& frames(const std::string& path);
 
  private:
+  std::optional<std::filesystem::path> also_;
   std::map<std::string, std::optional<std::vector<float>>> files_;
   const std::optional<std::vector<float>>& load(const std::string& path);
 };

@@ -7,14 +7,13 @@
 #include "module/catalogue.h"
 #include "module/gauge_names.h"
 #include "module/sound.h"
+#include "sim/interface/key_events.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
 namespace {
 
-// The phase the gear-down jump leaves the crew in; its message box is the only sign of it.
-constexpr int kGearDownJumpPhase = 15;
 constexpr std::string_view kTugGauge = kavel::gauge_name::kTug;
 
 std::string actorOf(std::string_view source) {
@@ -31,9 +30,20 @@ std::string figureWords(double value) {
   switch (truncateToInt32(value)) {
     case 0: return "gone";
     case 2: return "walking away";
-    case 100: return "standing by";
-    case 150: return "signalling";
+    case 100: return std::string(kStandingBy);
+    case 150: return std::string(kSignalling);
     default: return "figure " + formatNumber(value);
+  }
+}
+
+// What the tug's state tells the panel's drawing of it.
+std::string tugStateWords(double value) {
+  switch (truncateToInt32(value)) {
+    case 0: return ": gone";
+    case 1: return ": ordered";
+    case 100: return ": ready";
+    case 150: return ": stopping";
+    default: return "";
   }
 }
 
@@ -99,8 +109,13 @@ Moment describe(const EffectRecord& record) {
     const std::string_view id = args.substr(0, space);
     const std::string_view value = space == std::string_view::npos ? std::string_view() : args.substr(space + 1);
     moment.key = true;
-    moment.what = std::string(id);
-    if (!value.empty() && value != "0") moment.what += " = " + std::string(value);
+    const auto number = parseInteger(id, 0, 0xFFFFFFFF);
+    const auto amount = value.empty() ? std::optional<std::int64_t>(0) : parseInteger(value, 0, 0xFFFFFFFF);
+    if (number && amount) {
+      moment.what = keyEventWords(static_cast<std::uint32_t>(*number), static_cast<std::uint32_t>(*amount));
+    } else {
+      moment.what = "key " + std::string(args);
+    }
     moment.subject = moment.what;
   } else if (kind == "set") {
     std::string_view name;
@@ -120,7 +135,7 @@ Moment describe(const EffectRecord& record) {
       } else if (name == kavel::var::kTugState) {
         moment.lane = Lane::TugState;
         moment.who = "tug";
-        moment.what = "Tug State = " + std::string(value);
+        moment.what = "Tug State " + std::string(value) + (moment.value ? tugStateWords(*moment.value) : "");
       } else {
         moment.what = std::string(name) + " = " + std::string(value);
       }
@@ -156,18 +171,6 @@ Moment describe(const EffectRecord& record) {
     moment.what = std::string(kind) + " " + std::string(args);
   }
   return moment;
-}
-
-bool PhaseFollower::see(const EffectRecord& record) {
-  std::optional<int> next;
-  if (record.kind == "command") {
-    next = phaseShownBy(playedPath(record.arguments));
-  } else if (record.kind == "box" && record.source == kavel::gauge_name::kCrew) {
-    next = kGearDownJumpPhase;
-  }
-  if (!next || *next == phase_) return false;
-  phase_ = *next;
-  return true;
 }
 
 std::string clockText(std::int64_t tick, double rate) {

@@ -1,12 +1,12 @@
-// Effects in words: who did what, for the timeline and the report page. The crew phase is not an
-// effect; it is followed from what the crew says: the phase it stands in once an announcement has
-// played, or the phase whose own callouts it makes.
+// Effects in words: who did what, for the timeline and the report page; key events by their names
+// (sim/interface/key_events.h). The crew phase is not an effect: sim/expect/crew_follower.h follows it.
 #ifndef KAVELSIM_MOMENTS_H
 #define KAVELSIM_MOMENTS_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/trace/run_record.h"
 
@@ -17,7 +17,7 @@ enum class Lane : std::uint8_t { Speech, Hands, Mechanic, TugState, Wave, Ipc, P
 struct Moment {
   Lane lane = Lane::Hands;
   std::string who;   // "co-pilot", "crew hands", "mechanic", "tug", "sounds", "IPC peer", "pilot", ...
-  std::string what;  // "\"V one\"", "key 66379", "SP50 = 1", ...
+  std::string what;  // "\"V one\"", "autopilot master (66379)", "SP50 = 1", ...
   std::string subject;          // what stays the same when the effect repeats with other values
   std::optional<double> value;  // the figure of the mechanic, "Tug State", a set's value
   bool key = false;             // a key event, joined with "then" within a tick
@@ -25,16 +25,9 @@ struct Moment {
 
 Moment describe(const EffectRecord& record);
 
-// The crew phase as the announcements show it.
-class PhaseFollower {
- public:
-  // True when the record moved the phase.
-  bool see(const EffectRecord& record);
-  int phase() const { return phase_; }
-
- private:
-  int phase_ = 0;
-};
+// Two poses of the mechanic's figure in words, which go with his words as he speaks.
+inline constexpr std::string_view kStandingBy = "standing by";
+inline constexpr std::string_view kSignalling = "signalling";
 
 // "mm:ss" of the scenario clock at a tick (minutes grow past 59).
 std::string clockText(std::int64_t tick, double rate);

@@ -6,6 +6,7 @@
 #include "module/catalogue.h"
 #include "sim/host/simulation.h"
 #include "sim/interface/recordings.h"
+#include "sim/interface/tokens.h"
 #include "sim/outputs/report_page.h"
 #include "sim/scenario/numbers.h"
 
@@ -277,21 +278,24 @@ std::string reportPage(const ReportInput& input) {
         .close(']');
   }
   json.close(']');
+  // Each lane of curves is named with its unit; each curve by its token.
   struct Curve {
     const char* lane;
-    const char* name;
     std::uint32_t token;
   };
   static constexpr Curve kCurves[] = {
-      {"height above ground", "token 614", kavel::token::kHeight},
-      {"speed", "token 551", kavel::token::kAirspeed},
-      {"engine speeds", "engine 1 (625)", kavel::token::kEngine1Speed},
-      {"engine speeds", "engine 2 (644)", kavel::token::kEngine2Speed},
-      {"engine speeds", "engine 3 (663)", kavel::token::kEngine3Speed},
+      {"height, m", kavel::token::kHeight},
+      {"speed, knots", kavel::token::kAirspeed},
+      {"engine speeds, %", kavel::token::kEngine1Speed},
+      {"engine speeds, %", kavel::token::kEngine2Speed},
+      {"engine speeds, %", kavel::token::kEngine3Speed},
   };
   json.key("curves").open('[');
   for (const Curve& curve : kCurves) {
-    json.open('{').key("lane").str(curve.lane).key("name").str(curve.name).key("points").open('[');
+    const interface::TokenNote* note = tokenNoteOf(curve.token);
+    json.open('{').key("lane").str(curve.lane);
+    json.key("name").str(std::string(note ? note->name : "token") + " (token " + std::to_string(curve.token) + ")");
+    json.key("unit").str(note ? note->suffix : "").key("points").open('[');
     for (const auto& [tick, value] : boundedCurve(tokenSeries(scenario, curve.token), scenario.runTicks))
       json.open('[').num(tick).num(value).close(']');
     json.close(']').close('}');

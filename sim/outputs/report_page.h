@@ -189,16 +189,6 @@ inline constexpr char kReportScript[] = R"html(<script>
     });
     text(g, LEFT + 4, y + 11, (range[1] - range[0]) + " " + what + " here: zoom in to see each", "summary-note");
   }
-  // Labels over the items, each where the one before it has ended.
-  function labels(g, y, h, list) {
-    var lastLabel = -1e9;
-    list.forEach(function (l) {
-      if (l[0] - lastLabel > 4 && l[0] >= LEFT) {
-        var label = text(g, l[0], y + h / 2 + 4, l[1]);
-        lastLabel = l[0] + label.getComputedTextLength();
-      }
-    });
-  }
   function stepLane(kind, name, steps, top, note) {
     var maximum = Math.max(top, steps.reduce(function (m, s) { return Math.max(m, s[1]); }, 1));
     lane(kind, name, 46, steps.length, function (g, y, h, x) {
@@ -222,20 +212,42 @@ inline constexpr char kReportScript[] = R"html(<script>
         g.parentNode.dataset.summary = "1";
         return;
       }
-      var lastLabel = -1e9;
+      var right = chart.width.baseVal.value - RIGHT, lastLabel = -1e9;
       for (var j = range[0]; j < range[1]; j++) {
         var s = steps[j], sx = x(s[0]);
-        var hit = el("circle", { cx: sx, cy: yOf(s[1]), r: 3, fill: "#1d2328" }, g);
+        var hit = el("circle", { cx: sx, cy: yOf(s[1]), r: 3, fill: "#1d2328", "class": "mark" }, g);
         tip(hit, when(s[0]) + ": " + s[2]);
-        if (sx >= LEFT && sx - lastLabel > 4) {
-          var label = text(g, sx + 3, yOf(s[1]) - 3, kind === "phase" ? s[1] + " " + s[2] : s[2]);
-          lastLabel = sx + 3 + label.getComputedTextLength();
+        if (sx < LEFT || sx - lastLabel <= 4) continue;
+        var label = text(g, sx + 5, yOf(s[1]) - 4, kind === "phase" ? s[1] + " " + s[2] : s[2]);
+        var end = sx + 5 + label.getComputedTextLength();
+        var next = j + 1 < steps.length ? x(steps[j + 1][0]) : right;
+        if (end + 3 > Math.min(next, right)) {
+          g.removeChild(label);
+          continue;
         }
+        lastLabel = end;
       }
     }, note);
   }
+  // A label goes beside its mark only where it ends before the next mark and after the label before
+  // it; the others are in the marks' tips. `items` are [start, end, text] in pixels, in order.
+  function placeLabels(g, items, y) {
+    var lastEnd = -1e9, right = chart.width.baseVal.value - RIGHT;
+    items.forEach(function (item, i) {
+      var at = item[1] + 3;
+      if (at < LEFT || item[0] < lastEnd + 4) return;
+      var label = text(g, at, y, item[2]);
+      var end = at + label.getComputedTextLength();
+      var next = i + 1 < items.length ? items[i + 1][0] : right;
+      if (end + 3 > Math.min(next, right)) {
+        g.removeChild(label);
+        return;
+      }
+      lastEnd = end;
+    });
+  }
   // Spans of effects: [first, last, effects, first what, last what].
-  function spanLane(kind, name, spans, colour, words) {
+  function spanLane(kind, name, spans, colour, words, countOnly) {
     lane(kind, name, 30, spans.length, function (g, y, h, x) {
       var range = visible(spans, function (s) { return s[0]; }, function (s) { return s[1]; });
       if (crowded(range[1] - range[0])) {
@@ -245,13 +257,13 @@ inline constexpr char kReportScript[] = R"html(<script>
       }
       var shown = [];
       for (var i = range[0]; i < range[1]; i++) {
-        var s = spans[i], x0 = x(s[0]), x1 = Math.max(x(s[1] + 1), x0 + 3);
-        var bar = el("rect", { x: x0 - 1, y: y + 6, width: x1 - x0, height: h - 12, fill: colour, rx: 1 }, g);
+        var s = spans[i], x0 = x(s[0]) - 1, x1 = Math.max(x(s[1] + 1), x0 + 3);
+        var bar = el("rect", { x: x0, y: y + 5, width: x1 - x0, height: h - 10, fill: colour, rx: 1, "class": "mark" }, g);
         tip(bar, s[2] > 1 ? when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " " + words + ", from " + s[3] + " to " + s[4]
                           : when(s[0]) + ": " + s[3]);
-        shown.push([x1 + 3, s[2] > 1 ? s[2] + "\u00d7 " + s[3] : s[3]]);
+        shown.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" + (countOnly ? "" : " " + s[3]) : s[3]]);
       }
-      labels(g, y, h, shown);
+      placeLabels(g, shown, y + h / 2 + 4);
     });
   }
 
@@ -259,7 +271,7 @@ inline constexpr char kReportScript[] = R"html(<script>
   var colours = { "flight engineer": "#c2571a", "co-pilot": "#1a7fc2", "crew": "#6a3fb5", "mechanic": "#2e8b57",
     "stewardess": "#c21a7f" };
   data.speakers.forEach(function (s) { spanLane("speaker", s.name, s.spans, colours[s.name] || "#555", "recordings"); });
-  spanLane("hands", "crew hands", data.hands, "#8c6d31", "switch settings and key events");
+  spanLane("hands", "crew hands", data.hands, "#8c6d31", "switch settings and key events", true);
   stepLane("figure", "mechanic\u2019s figure", data.mechanic, 150, "0 gone, 2 walking, 100 standing, 150 signalling");
   stepLane("tug", "Tug State", data.tugState, 150);
   lane("wave", "wave channel", 30, data.waves.length, function (g, y, h, x) {
@@ -269,15 +281,15 @@ inline constexpr char kReportScript[] = R"html(<script>
         "sounds");
       return;
     }
-    var shown = [];
+    var labels = [];
     for (var i = range[0]; i < range[1]; i++) {
       var w = data.waves[i], x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
-      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2,
+      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2, "class": "mark",
         fill: w[3] ? "none" : "#d08c1f", stroke: w[3] ? "#b3261e" : "none" }, g);
       tip(bar, when(w[0]) + ": " + w[2] + (w[3] ? ", refused: a wave was playing" : ", until " + when(w[1])));
-      shown.push([x0 + 3, w[2] + (w[3] ? " (refused)" : "")]);
+      labels.push([x0, x1, w[2] + (w[3] ? " (refused)" : "")]);
     }
-    labels(g, y, h, shown);
+    placeLabels(g, labels, y + h / 2 + 4);
   });
   data.others.forEach(function (o) { spanLane("other", o.name, o.spans, "#555", "effects"); });
   var curveLanes = {};
@@ -306,8 +318,8 @@ inline constexpr char kReportScript[] = R"html(<script>
           tip(path, k.name);
         });
         var moving = list.some(function (k) { return k.points.length > 1; });
-        var names = list.length > 1 ? "; " + list.map(function (k) { return k.name; }).join(", ") : "";
-        if (moving) text(g, LEFT + 4, y + 12, "top " + top + names, "lane-note");
+        var names = "; " + list.map(function (k) { return k.name; }).join(", ");
+        if (moving) text(g, LEFT + 4, y + 12, "top " + top + list[0].unit + names, "lane-note");
       });
     }
     curveLanes[c.lane].push(c);
@@ -367,8 +379,11 @@ inline constexpr char kReportScript[] = R"html(<script>
     for (var t = Math.ceil(view.from / stepTicks) * stepTicks; t <= view.to; t += stepTicks) {
       var px = x(t);
       el("line", { x1: px, y1: AXIS - 4, x2: px, y2: height }, axis);
-      text(axis, px + 2, 12, clock(t));
-      text(axis, px + 2, 23, String(Math.round(t)));
+      // A ruler label that would run past the right edge is left out, not cut.
+      [[clock(t), 12], [String(Math.round(t)), 23]].forEach(function (item) {
+        var label = text(axis, px + 2, item[1], item[0]);
+        if (px + 2 + label.getComputedTextLength() > width - 2) axis.removeChild(label);
+      });
     }
     text(axis, 8, 12, "clock mm:ss");
     text(axis, 8, 23, "tick");
@@ -376,10 +391,35 @@ inline constexpr char kReportScript[] = R"html(<script>
       var head = x(audio.currentTime * data.rate);
       el("line", { x1: head, y1: 0, x2: head, y2: height, "class": "playhead" }, chart);
     }
+    countOverlaps();
     document.getElementById("from").value = Math.round(view.from);
     document.getElementById("to").value = Math.round(view.to);
     chart.dataset.from = String(view.from);
     chart.dataset.to = String(view.to);
+  }
+
+  // For the tests: labels that overlap each other, or a mark that is not their own, in any lane.
+  function countOverlaps() {
+    var overlaps = 0, first = "";
+    function box(node) {
+      var b = node.getBBox();
+      return { l: b.x, r: b.x + b.width, t: b.y, b: b.y + b.height, what: node.textContent || node.tagName };
+    }
+    function meet(a, b) { return a.l < b.r - 0.5 && b.l < a.r - 0.5 && a.t < b.b - 0.5 && b.t < a.b - 0.5; }
+    function found(lane, a, b) {
+      if (!overlaps++) first = lane + ": \u201c" + a.what + "\u201d and " + b.what;
+    }
+    Array.prototype.forEach.call(chart.querySelectorAll("g.lane"), function (laneGroup) {
+      var name = laneGroup.getAttribute("data-name");
+      var labels = Array.prototype.map.call(laneGroup.querySelectorAll("text.label"), box);
+      var marks = Array.prototype.map.call(laneGroup.querySelectorAll(".mark"), box);
+      labels.forEach(function (a, i) {
+        labels.forEach(function (b, j) { if (j > i && meet(a, b)) found(name, a, b); });
+        marks.forEach(function (m) { if (meet(a, m)) found(name, a, m); });
+      });
+    });
+    document.documentElement.dataset.labelOverlaps = String(overlaps);
+    document.documentElement.dataset.firstOverlap = first;
   }
 
   function zoomTo(from, to) {

@@ -28,9 +28,24 @@ void RunHistory::mark(const std::string& lane, std::int64_t tick, const std::str
   fold(found->spans, tick, what, repeatsOnly);
 }
 
+void RunHistory::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (crew_.endOfTick(tick, host))
+    phases.push_back(Step{tick, static_cast<double>(crew_.phase()), phaseName(crew_.phase())});
+  if (!crew_.pressIgnored()) return;
+  // The press of this tick, the last of the panel's moments.
+  constexpr std::string_view kPress = "pilot: presses the crew button";
+  for (MarkLane& lane : lanes) {
+    if (lane.name != "panel" || lane.spans.empty() || lane.spans.back().last != tick) continue;
+    Span& span = lane.spans.back();
+    const std::string ignored = ", ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+    if (span.lastWhat.starts_with(kPress)) span.lastWhat += ignored;
+    if (span.effects == 1 && span.firstWhat.starts_with(kPress)) span.firstWhat = span.lastWhat;
+  }
+}
+
 void RunHistory::consume(const EffectRecord& record) {
-  if (phase_.see(record)) {
-    phases.push_back(Step{record.tick, static_cast<double>(phase_.phase()), phaseName(phase_.phase())});
+  if (crew_.see(record)) {
+    phases.push_back(Step{record.tick, static_cast<double>(crew_.phase()), phaseName(crew_.phase())});
   }
   const Moment moment = describe(record);
   if (record.kind == "command" || record.kind == "wave") {
@@ -80,7 +95,7 @@ void RunHistory::consume(const EffectRecord& record) {
     case Lane::Hands:
       break;
   }
-  const std::string what = moment.key ? "key " + moment.what : moment.what;
+  const std::string& what = moment.what;
   if (record.source != kavel::gauge_name::kCrew) {
     mark(moment.who, record.tick, what, false);
     return;

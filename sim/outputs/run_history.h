@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
 #include "sim/outputs/moments.h"
 #include "sim/trace/run_record.h"
 
@@ -58,6 +59,8 @@ class RunHistory final : public EffectConsumer {
   // `handGap`: the most ticks between two effects of one span.
   explicit RunHistory(std::int64_t handGap) : handGap_(handGap) {}
   void consume(const EffectRecord& record) override;
+  // After the effects of each tick: where the crew stands by the host's values.
+  void endOfTick(std::int64_t tick, const PanelHost& host);
 
   std::vector<MarkLane> lanes;  // in the order they first act
   std::vector<Span> hands;      // the crew's hands
@@ -74,7 +77,7 @@ class RunHistory final : public EffectConsumer {
   void mark(const std::string& lane, std::int64_t tick, const std::string& what, bool repeatsOnly);
 
   std::int64_t handGap_;
-  PhaseFollower phase_;
+  CrewFollower crew_;
 };
 
 }  // namespace kavelsim

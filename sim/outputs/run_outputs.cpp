@@ -1,5 +1,6 @@
 #include "sim/outputs/run_outputs.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -32,6 +33,9 @@ bool choosesImages(const ElementHeader* element, int depth) {
   return false;
 }
 
+// A missing recording's path is named in the audio's note up to this many times.
+constexpr std::size_t kMostMissingShown = 3;
+
 // A wave without its file is drawn on the report for this long (or, looping, until replaced).
 constexpr std::int64_t kUnknownSoundSeconds = 2;
 // The longest run whose sounds the report page carries: two hours of mostly quiet Vorbis are a few
@@ -59,7 +63,43 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& e
   return true;
 }
 
+// Recordings the module played that the folders do not hold, each path once, in the order played.
+std::vector<std::string> missingRecordings(const std::vector<SoundRequest>& sounds, SoundFiles& files) {
+  std::vector<std::string> missing;
+  for (const SoundRequest& sound : sounds)
+    if (files.length(sound.path) < 0 && std::find(missing.begin(), missing.end(), sound.path) == missing.end())
+      missing.push_back(sound.path);
+  return missing;
+}
+
+std::size_t distinctPaths(const std::vector<SoundRequest>& sounds) {
+  std::vector<std::string> seen;
+  for (const SoundRequest& sound : sounds)
+    if (std::find(seen.begin(), seen.end(), sound.path) == seen.end()) seen.push_back(sound.path);
+  return seen.size();
+}
+
 }  // namespace
+
+// What a listener would miss, and why; empty when every recording played was found.
+std::string RunOutputs::audioNote(const std::vector<SoundRequest>& sounds, SoundFiles& files) const {
+  const std::string where = request_.recordings ? request_.recordings->string()
+                                                : std::string("the run's fresh folder (no --sim-root)");
+  if (sounds.empty()) return "is silent: the module played nothing in this run";
+  const std::vector<std::string> missing = missingRecordings(sounds, files);
+  if (missing.empty()) return {};
+  const std::size_t played = distinctPaths(sounds);
+  std::string shown;
+  for (std::size_t i = 0; i < missing.size() && i < kMostMissingShown; ++i) shown += (i > 0 ? ", " : "") + missing[i];
+  if (missing.size() > kMostMissingShown) shown += ", ...";
+  if (missing.size() == played)
+    return "is silent: " +
+           (played == 1 ? std::string("the one recording the module played is not in ")
+                        : "none of the " + std::to_string(played) + " recordings the module played is in ") +
+           where + " (" + shown + "); --sim-root DIR names the simulator folder that holds them (docs/install.md)";
+  return "misses " + std::to_string(missing.size()) + " of the " + std::to_string(played) +
+         " recordings the module played, which " + where + " does not hold: " + shown;
+}
 
 RunOutputs::RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder)
     : request_(request), scenario_(scenario), startFolder_(startFolder) {
@@ -77,6 +117,11 @@ bool RunOutputs::wanted() const { return timeline_ != nullptr || history_ != nul
 void RunOutputs::consume(const EffectRecord& record) {
   if (timeline_) timeline_->consume(record);
   if (history_) history_->consume(record);
+}
+
+void RunOutputs::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (timeline_) timeline_->endOfTick(tick, host);
+  if (history_) history_->endOfTick(tick, host);
 }
 
 void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePath,
@@ -160,7 +205,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   }
   if (!history_) return true;
 
-  SoundFiles files;
+  SoundFiles files(request_.recordings);
   const Mix mix = planMix(history_->sounds, scenario_.clock.rate, kMixFramesPerSecond, scenario_.runTicks,
                          [&](const SoundRequest& request) { return files.length(request.path); });
   if (request_.audio) {
@@ -169,6 +214,8 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
       err << "kavelsim: " << error << "\n";
       return false;
     }
+    const std::string note = audioNote(history_->sounds, files);
+    if (!note.empty()) err << "kavelsim: the audio " << *request_.audio << " " << note << "\n";
   }
   if (!request_.report) return true;
 

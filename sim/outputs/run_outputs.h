@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/host/simulation.h"
 #include "sim/outputs/report.h"
 #include "sim/scenario/scenario.h"
 #include "sim/trace/run_record.h"
@@ -21,6 +22,8 @@ namespace kavelsim {
 
 class Timeline;
 class RunHistory;
+class SoundFiles;
+struct SoundRequest;
 struct ModuleTable;
 struct PlacedGauge;
 
@@ -34,9 +37,11 @@ struct OutputRequest {
   std::string gauge;
   std::int64_t at = 0;
   std::string picture;
+  // The folder of --sim-root, whose recordings are heard where the run's folder has none.
+  std::optional<std::filesystem::path> recordings;
 };
 
-class RunOutputs final : public EffectConsumer {
+class RunOutputs final : public EffectConsumer, public TickWatcher {
  public:
   // Output paths are taken against `startFolder`, the folder kavelsim was started in.
   RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder);
@@ -46,6 +51,7 @@ class RunOutputs final : public EffectConsumer {
 
   bool wanted() const;
   void consume(const EffectRecord& record) override;
+  void endOfTick(std::int64_t tick, const PanelHost& host) override;
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);
@@ -55,6 +61,8 @@ class RunOutputs final : public EffectConsumer {
   bool finish(const std::vector<ExpectationResult>& results, std::ostream& out, std::ostream& err);
 
  private:
+  std::string audioNote(const std::vector<SoundRequest>& sounds, SoundFiles& files) const;
+
   OutputRequest request_;
   const Scenario& scenario_;
   std::filesystem::path startFolder_;

@@ -1,7 +1,12 @@
 #include "sim/outputs/timeline.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
+#include "module/catalogue.h"
+#include "module/gauge_names.h"
+#include "sim/interface/crew_flow.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
 
@@ -17,6 +22,53 @@ constexpr std::size_t kLineWidth = 100;
 constexpr std::int64_t kSharedLineSeconds = 3;
 // Different actors' effects this close together are one moment.
 constexpr std::int64_t kSameMomentTicks = 2;
+// The climb goes on to phase 14: the crew never uses 13.
+constexpr int kClimbPhase = 12;
+// The subject of a press of the crew button, which a note of the crew may follow.
+constexpr std::string_view kPressSubject = "bi kkp";
+// A line of the crew's hands, a pose of the mechanic's figure or a sound this soon after the last of
+// its kind joins it.
+constexpr std::int64_t kFoldSeconds = 60;
+// The crew's hands: a burst of settings, seconds apart, is one line; a later one has its own.
+constexpr std::int64_t kHandsFoldSeconds = 20;
+// One speaker's words this close together share a line.
+constexpr std::int64_t kSpeechLineSeconds = 12;
+constexpr std::string_view kSounds = "sounds";
+constexpr std::string_view kPilot = "pilot";
+// The actors whose lines are kept short, and how long their part of a line may be.
+constexpr std::string_view kCrewHands = "crew hands";
+constexpr std::string_view kCockpitState = "cockpit state";
+constexpr std::string_view kPanel = "panel";
+constexpr std::string_view kTug = "tug";
+constexpr std::string_view kIpcPeer = "IPC peer";
+constexpr std::string_view kMechanic = "mechanic";
+constexpr std::size_t kLongestListed = 60;
+
+// What the crew's hands, the start hook, the panel, the tug and the IPC peer do takes at most a line
+// (the trace has it all); what people say is never cut.
+std::string shortened(const std::string& who, std::string text) {
+  if (who != kCrewHands && who != kCockpitState && who != kPanel && who != kTug && who != kIpcPeer) return text;
+  if (text.size() <= kLongestListed) return text;
+  const std::size_t cut = text.rfind(", ", kLongestListed);
+  if (cut == std::string::npos) return text;
+  std::size_t more = 1;
+  for (std::size_t at = text.find(", ", cut + 2); at != std::string::npos; at = text.find(", ", at + 2)) ++more;
+  if (more < 2) return text;
+  return text.substr(0, cut) + " \u2026 and " + std::to_string(more) + " more";
+}
+
+// A gauge that serves a request sets its variable back: the sound it plays, the answer she gives
+// says it all.
+bool routineReset(const EffectRecord& record) {
+  if (record.kind != "set") return false;
+  return (record.source == kavel::gauge_name::kSound && record.arguments == std::string(kavel::var::kSound) + " = 0") ||
+         (record.source == kavel::gauge_name::kStewardess &&
+          record.arguments == std::string(kavel::var::kStewardessCall) + " = 0");
+}
+
+bool isSpeaker(const std::string& who) {
+  return who == "flight engineer" || who == "co-pilot" || who == "crew" || who == "mechanic" || who == "stewardess";
+}
 
 std::string padLeft(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -28,13 +80,16 @@ void writeWrapped(std::ostream& out, const std::string& text) {
   const std::string indent(kTextColumn, ' ');
   std::size_t start = 0;
   while (text.size() - start > kLineWidth) {
-    // Between two actors if one ends far enough along, else after any comma, else anywhere.
+    // Between two actors if one ends far enough along, else after a comma, else between words, else
+    // anywhere.
+    const auto farEnough = [&](std::size_t at) { return at != std::string::npos && at >= start + kLineWidth / 2; };
     std::size_t cut = text.rfind("; ", start + kLineWidth);
-    if (cut == std::string::npos || cut < start + kLineWidth / 2) cut = text.rfind(", ", start + kLineWidth);
-    if (cut == std::string::npos || cut <= start) {
-      cut = start + kLineWidth;
+    if (!farEnough(cut)) cut = text.rfind(", ", start + kLineWidth);
+    if (farEnough(cut)) {
+      cut += 1;  // after the mark
     } else {
-      cut += 1;
+      cut = text.rfind(' ', start + kLineWidth);
+      if (!farEnough(cut)) cut = start + kLineWidth;
     }
     out << text.substr(start, cut - start) << "\n" << indent;
     start = cut;
@@ -51,12 +106,10 @@ Timeline::Timeline(TimelineSetup setup)
 void Timeline::consume(const EffectRecord& record) {
   if (record.tick != tick_) flushTick();
   tick_ = record.tick;
-  if (phase_.see(record)) {
-    flushTick();  // what came before the announcement in this tick stays under the phase before
-    runs_.clear();  // a repeat that goes on into the new phase starts a line of its own there
-    const int phase = phase_.phase();
-    lines_.push_back(Line{record.tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase), {}, true});
-  }
+  const int before = crew_.phase();
+  if (crew_.see(record)) announced(record.tick, before);
+  // The icons' first images are where the panel starts, not something that happened.
+  if (routineReset(record) || (record.kind == "image" && record.tick == 0)) return;
   const Moment moment = describe(record);
   auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.who == moment.who; });
   if (group == groups_.end()) {
@@ -64,7 +117,70 @@ void Timeline::consume(const EffectRecord& record) {
     group = groups_.end() - 1;
   }
   const bool set = record.kind == "set" && moment.lane == Lane::Hands;
-  group->items.push_back(Item{moment.what, moment.subject, moment.key, set});
+  group->items.push_back(
+      Item{moment.what, moment.subject, moment.key, set, moment.lane == Lane::Mechanic, moment.lane == Lane::Speech});
+}
+
+// What came before the change in this tick stays under the phase before; a repeat that goes on into
+// the new phase stays on its line.
+void Timeline::heading(std::int64_t tick, int before) {
+  flushTick();
+  lines_.push_back(headingLine(tick, before));
+}
+
+Timeline::Line Timeline::headingLine(std::int64_t tick, int before) const {
+  const int phase = crew_.phase();
+  const bool skipped = before == kClimbPhase && phase == kClimbPhase + 2;
+  return Line{tick, tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase) +
+                                  (skipped ? " (the crew has no phase 13)" : ""), {}, true};
+}
+
+// The crew moves on at the end of a tick: by a press of its button, or with its conditions met.
+void Timeline::endOfTick(std::int64_t tick, const PanelHost& host) {
+  if (tick != tick_) flushTick();
+  tick_ = tick;
+  const int before = crew_.phase();
+  const bool moved = crew_.endOfTick(tick, host);
+  bool pressed = false;
+  for (Group& group : groups_)
+    for (Item& item : group.items) {
+      if (item.subject != kPressSubject) continue;
+      pressed = true;
+      if (crew_.pressIgnored()) item.what += " \u2014 ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+    }
+  if (!moved) return;
+  // The tick's own effects led to the phase its conditions end; a press opens the phase it leads to.
+  if (!pressed) {
+    heading(tick, before);
+    return;
+  }
+  flushTick();
+  std::size_t at = lines_.size();
+  while (at > 0 && lines_[at - 1].tick == tick && !lines_[at - 1].heading) --at;
+  insertHeading(at, headingLine(tick, before));
+}
+
+// An announcement that a press brought opens its phase above that press.
+void Timeline::announced(std::int64_t tick, int before) {
+  flushTick();
+  for (std::size_t at = lines_.size(); at > 0 && !lines_[at - 1].heading; --at) {
+    const Line& line = lines_[at - 1];
+    if (tick - line.tick > flow::kPressBringsAnnouncementAfter) break;
+    const bool press = std::any_of(line.items.begin(), line.items.end(),
+                                   [](const Item& item) { return item.subject == kPressSubject; });
+    if (press) {
+      // Its clock is the press's: the phase opens with it.
+      insertHeading(at - 1, headingLine(line.tick, before));
+      return;
+    }
+  }
+  lines_.push_back(headingLine(tick, before));
+}
+
+void Timeline::insertHeading(std::size_t at, Line heading) {
+  for (auto& [subject, run] : runs_)
+    if (run.line >= at) ++run.line;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(heading));
 }
 
 std::string Timeline::whatOf(const Group& group) {
@@ -74,7 +190,7 @@ std::string Timeline::whatOf(const Group& group) {
     const Item& item = group.items[i];
     std::string part;
     if (item.key) {
-      part = (i > 0 && group.items[i - 1].key) ? " then " + item.what : "key " + item.what;
+      part = (i > 0 && group.items[i - 1].key) ? " then " + item.what : item.what;
     } else {
       part = item.what;
     }
@@ -110,7 +226,9 @@ void Timeline::flushTick() {
 void Timeline::fold(const Group& group) {
   const std::string what = whatOf(group);
   const std::string subject = subjectOf(group);
-  const auto found = runs_.find(subject);
+  // The mechanic's figure moves from one pose to the next; its changes are never a steady repeat.
+  const bool figure = std::all_of(group.items.begin(), group.items.end(), [](const Item& item) { return item.figure; });
+  const auto found = figure ? runs_.end() : runs_.find(subject);
   if (found != runs_.end()) {
     Run& run = found->second;
     const std::int64_t gap = tick_ - run.last;
@@ -130,9 +248,10 @@ void Timeline::fold(const Group& group) {
   run.count = 1;
   run.firstWhat = run.lastWhat = what;
   run.singleSet = group.items.size() == 1 && group.items[0].set;
-  lines_.push_back(Line{tick_, group.who, {}, group.items, false});
+  const bool speech = std::any_of(group.items.begin(), group.items.end(), [](const Item& item) { return item.speech; });
+  lines_.push_back(Line{tick_, tick_, group.who, {}, group.items, false, figure, speech});
   close(run);
-  runs_[subject] = run;
+  if (!figure) runs_[subject] = run;
 }
 
 // Writes the run's line as it stands.
@@ -158,37 +277,93 @@ void Timeline::close(Run& run) {
   line.what = std::move(text);
 }
 
+namespace {
+enum class FoldKind : std::uint8_t { None, Hands, Figure, Sounds };
+}  // namespace
+
+void Timeline::foldLines() {
+  const auto kindOf = [](const Line& line) {
+    if (line.heading) return FoldKind::None;
+    if (line.figure) return FoldKind::Figure;
+    if (line.who == kCrewHands) return FoldKind::Hands;
+    if (line.who == kSounds) return FoldKind::Sounds;
+    return FoldKind::None;
+  };
+  std::vector<Line> kept;
+  // The last kept line of each kind (the mechanic's own lines take his figure's poses), since the last
+  // heading.
+  std::map<FoldKind, std::size_t> open;
+  std::optional<std::size_t> mechanic;
+  for (Line& line : lines_) {
+    if (line.heading) {
+      // The cockpit's running sounds go on across the crew's phases.
+      std::erase_if(open, [](const auto& entry) { return entry.first != FoldKind::Sounds; });
+      mechanic.reset();
+    }
+    const FoldKind kind = kindOf(line);
+    std::optional<std::size_t> into;
+    if (kind == FoldKind::Figure) {
+      into = mechanic;
+    } else if (kind != FoldKind::None && open.contains(kind)) {
+      into = open[kind];
+    }
+    const std::int64_t window = kind == FoldKind::Hands ? kHandsFoldSeconds : kFoldSeconds;
+    if (into && line.tick - kept[*into].last <= window * maxStride_) {
+      Line& target = kept[*into];
+      // His poses as he speaks go with his words; the line says where he goes afterwards.
+      if (kind == FoldKind::Figure && target.speech && (line.what == kStandingBy || line.what == kSignalling)) continue;
+      const bool soon = line.tick - target.last <= kSharedLineSeconds * maxStride_;
+      const std::string added = soon || kind == FoldKind::Hands
+                                    ? line.what
+                                    : "then " + line.what + " (" + clockText(line.tick, setup_.rate) + ")";
+      if (target.items.empty()) target.items.push_back(Item{target.what, {}, false, false, false, false});
+      if (kind == FoldKind::Hands && !line.items.empty()) {
+        target.items.insert(target.items.end(), line.items.begin(), line.items.end());
+      } else {
+        target.items.push_back(Item{added, {}, false, false, kind == FoldKind::Figure, false});
+      }
+      std::vector<const Item*> items;
+      for (const Item& item : target.items) items.push_back(&item);
+      target.what = itemsText(items);
+      if (kind == FoldKind::Hands) target.last = std::max(target.last, line.last);
+      continue;
+    }
+    if (line.who == kMechanic) mechanic = kept.size();
+    if (kind != FoldKind::None && kind != FoldKind::Figure) open[kind] = kept.size();
+    kept.push_back(std::move(line));
+  }
+  lines_ = std::move(kept);
+}
+
 std::vector<Timeline::Entry> Timeline::entries() const {
   std::vector<Entry> list;
   for (const Line& line : lines_) {
     if (!list.empty() && !line.heading && !line.items.empty()) {
       Entry& previous = list.back();
       const Line& last = *previous.lines.back();
-      const bool close = line.tick - previous.last <= kSharedLineSeconds * maxStride_;
+      const bool close = line.tick - previous.last <= kSharedLineSeconds * maxStride_ ||
+                         (line.tick - previous.last <= kSpeechLineSeconds * maxStride_ && isSpeaker(line.who));
       if (previous.who == line.who && !last.items.empty() && close) {
         previous.lines.push_back(&line);
-        previous.last = line.tick;
+        previous.last = std::max(previous.last, line.last);
         continue;
       }
     }
-    list.push_back(Entry{line.tick, line.tick, line.who, {&line}});
+    list.push_back(Entry{line.tick, line.last, line.who, {&line}});
   }
   return list;
 }
 
-std::string Timeline::entryText(const Entry& entry) {
-  if (entry.lines.size() == 1) return entry.lines.front()->what;
+std::string Timeline::itemsText(const std::vector<const Item*>& items) {
   std::string text;
   std::size_t keys = 0;
-  for (const Line* line : entry.lines) {
-    for (const Item& item : line->items) {
-      if (item.key) {
-        ++keys;
-        continue;
-      }
-      if (!text.empty()) text += ", ";
-      text += item.what;
+  for (const Item* item : items) {
+    if (item->key) {
+      ++keys;
+      continue;
     }
+    if (!text.empty()) text += ", ";
+    text += item->what;
   }
   if (keys > 0) {
     const std::string count = std::to_string(keys) + (keys == 1 ? " key event" : " key events");
@@ -197,15 +372,26 @@ std::string Timeline::entryText(const Entry& entry) {
   return text;
 }
 
+std::string Timeline::entryText(const Entry& entry) {
+  if (entry.lines.size() == 1) return entry.lines.front()->what;
+  std::vector<const Item*> items;
+  for (const Line* line : entry.lines)
+    for (const Item& item : line->items) items.push_back(&item);
+  return itemsText(items);
+}
+
 void Timeline::write(std::ostream& out) {
   flushTick();
+  foldLines();
   out << setup_.scenario << ": " << setup_.runTicks << " ticks at " << formatNumber(setup_.rate)
       << " per second, " << clockText(setup_.runTicks, setup_.rate) << " of simulated time\n"
-      << "mm:ss   tick  who: what (headings: the crew's phase as its recordings show it)\n";
-  // Actors' entries a tick or two apart are one moment and share a line; a folded repeat keeps its own.
+      << "mm:ss   tick  who: what (\u25b6 the crew's phase, as kavelsim follows it)\n";
+  // Actors' entries a tick or two apart are one moment and share a line, and so do words that answer
+  // words, or a press of the crew button, within a few seconds; a folded repeat keeps its own line.
   std::string moment;
   std::int64_t first = 0;
-  std::int64_t last = 0;
+  std::int64_t reach = 0;    // where the moment's last entry began
+  std::optional<std::int64_t> answerable;  // the moment's last words or press, which words may answer
   const auto flush = [&] {
     if (moment.empty()) return;
     out << clockText(first, setup_.rate) << padLeft(std::to_string(first), kTickColumn) << "  ";
@@ -216,21 +402,28 @@ void Timeline::write(std::ostream& out) {
     const Line& line = *entry.lines.front();
     if (line.heading) {
       flush();
-      out << "\n" << clockText(entry.first, setup_.rate) << "  " << line.what << "\n";
+      out << clockText(entry.first, setup_.rate) << "  \u25b6 " << line.what << "\n";
       continue;
     }
-    std::string text = entry.who + ": " + entryText(entry);
+    std::string text = entry.who + ": " + shortened(entry.who, entryText(entry));
     if (entry.last != entry.first) text += " (to " + std::to_string(entry.last) + ")";
     const bool single = !line.items.empty();
-    if (single && !moment.empty() && entry.first - last <= kSameMomentTicks) {
+    const bool words = isSpeaker(entry.who) && line.speech;
+    const std::int64_t gap = entry.first - reach;
+    const bool joins = gap <= kSameMomentTicks || (words && gap <= kSharedLineSeconds * maxStride_) ||
+                       (words && answerable && entry.first - *answerable <= kSpeechLineSeconds * maxStride_);
+    const bool answers = words || entry.who == kPilot;
+    if (single && !moment.empty() && joins) {
       moment += "; " + text;
-      last = std::max(last, entry.last);
+      reach = entry.lines.back()->tick;
+      if (answers) answerable = entry.lines.back()->tick;
       continue;
     }
     flush();
     moment = std::move(text);
     first = entry.first;
-    last = entry.last;
+    reach = entry.lines.back()->tick;
+    answerable = answers ? std::optional<std::int64_t>(entry.lines.back()->tick) : std::nullopt;
     if (!single) flush();
   }
   flush();

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/expect/crew_follower.h"
+#include "sim/host/simulation.h"
 #include "sim/outputs/moments.h"
 #include "sim/trace/run_record.h"
 
@@ -25,10 +27,12 @@ struct TimelineSetup {
   std::int64_t runTicks = 0;
 };
 
-class Timeline final : public EffectConsumer {
+class Timeline final : public EffectConsumer, public TickWatcher {
  public:
   explicit Timeline(TimelineSetup setup);
   void consume(const EffectRecord& record) override;
+  // After the effects of each tick: where the crew stands by the host's values.
+  void endOfTick(std::int64_t tick, const PanelHost& host) override;
   // Closes what is still open and writes every line.
   void write(std::ostream& out);
 
@@ -38,6 +42,8 @@ class Timeline final : public EffectConsumer {
     std::string subject;
     bool key = false;
     bool set = false;
+    bool figure = false;  // a pose of the mechanic's figure
+    bool speech = false;  // a recording of a speaker
   };
   struct Group {  // one actor's effects within one tick
     std::string who;
@@ -55,10 +61,13 @@ class Timeline final : public EffectConsumer {
   };
   struct Line {
     std::int64_t tick = 0;
+    std::int64_t last = 0;  // the last tick it tells of
     std::string who;
     std::string what;
     std::vector<Item> items;  // of a single moment; empty for a folded repeat and a heading
     bool heading = false;
+    bool figure = false;  // only poses of the mechanic's figure
+    bool speech = false;  // a speaker's words among its items
   };
   // Lines of one actor that follow each other closely, as written.
   struct Entry {
@@ -69,12 +78,20 @@ class Timeline final : public EffectConsumer {
   };
 
   void flushTick();
+  void heading(std::int64_t tick, int before);
+  void announced(std::int64_t tick, int before);
   void fold(const Group& group);
   void close(Run& run);
   static std::string whatOf(const Group& group);
   static std::string subjectOf(const Group& group);
+  // Lines of the crew's hands, of the mechanic's figure and of the running sounds join the line of
+  // the same kind before them, when it is recent and no phase heading stands between.
+  Line headingLine(std::int64_t tick, int before) const;
+  void insertHeading(std::size_t at, Line heading);
+  void foldLines();
   std::vector<Entry> entries() const;
   static std::string entryText(const Entry& entry);
+  static std::string itemsText(const std::vector<const Item*>& items);
 
   TimelineSetup setup_;
   std::int64_t maxStride_;
@@ -82,7 +99,7 @@ class Timeline final : public EffectConsumer {
   std::vector<Group> groups_;
   std::map<std::string, Run> runs_;  // by actor and subject
   std::vector<Line> lines_;
-  PhaseFollower phase_;
+  CrewFollower crew_;
 };
 
 }  // namespace kavelsim

@@ -1,6 +1,7 @@
 #include "sim/route/route_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -18,6 +19,11 @@ constexpr int kAnchorNumbers = 3;
 constexpr int kRowNumbers = 6;
 constexpr double kUnitsPerDegree = 100000.0;  // one route distance unit is 0.00001 degree
 constexpr double kDrawingPixels = 800.0;
+// The drawing's room around what it shows; the aircraft is in the view up to this many times the
+// route's own reach, beyond it an arrow points to it; the inset takes this share of the drawing.
+constexpr double kViewMargin = 1.15;
+constexpr double kAircraftInViewFactor = 3.0;
+constexpr double kInsetShare = 0.3;
 
 // The shortest text that reads back as the same float, as the module holds positions.
 std::string number(float value) {
@@ -95,25 +101,125 @@ std::string hintFor(const std::string& word, bool whole) {
   return "";
 }
 
-// The first word the module reads otherwise than it is written; after it the numbers may shift.
-void compareWithText(const std::string& path, const Scanned& scanned, std::vector<std::string>& warnings) {
-  std::istringstream text(readWholeFile(path).value_or(std::string()));
-  std::size_t index = 0;
-  for (std::string word; text >> word; ++index) {
-    const bool whole = index == 2;
-    const std::optional<double> plain = plainReading(word, whole);
-    if (index >= scanned.values.size()) {
-      warnings.push_back(placeOf(index) + ": '" + word + "' is not read: the module stops reading before it" + hintFor(word, whole));
-      return;
+// A word of the file and the line it stands on.
+struct TextWord {
+  std::string text;
+  int line = 0;
+};
+
+std::vector<TextWord> textWords(const std::string& content) {
+  std::vector<TextWord> words;
+  int line = 1;
+  std::string word;
+  for (const char c : content) {
+    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+      if (!word.empty()) words.push_back(TextWord{std::move(word), line});
+      word.clear();
+      if (c == '\n') ++line;
+    } else {
+      word.push_back(c);
     }
-    if (!plain || *plain != scanned.values[index]) {
-      warnings.push_back(placeOf(index) + ": '" + word + "' reads as " + formatNumber(scanned.values[index]) + hintFor(word, whole));
-      return;
+  }
+  if (!word.empty()) words.push_back(TextWord{std::move(word), line});
+  return words;
+}
+
+// How much of `piece` the Windows runtime's scan takes as one number: "%f" takes a sign, digits with
+// one point and an exponent (e, E, d or D); "%i" a sign and a hexadecimal (0x), octal (0) or decimal
+// whole number. 0 when it takes nothing.
+std::size_t numberLength(std::string_view piece, bool whole) {
+  std::size_t at = 0;
+  const auto digits = [&](auto isDigit) {
+    const std::size_t from = at;
+    while (at < piece.size() && isDigit(static_cast<unsigned char>(piece[at]))) ++at;
+    return at - from;
+  };
+  const auto decimal = [](unsigned char c) { return std::isdigit(c) != 0; };
+  if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
+  const std::size_t start = at;
+  if (whole) {
+    if (piece.substr(at, 2) == "0x" || piece.substr(at, 2) == "0X") {
+      at += 2;
+      return digits([](unsigned char c) { return std::isxdigit(c) != 0; }) > 0 ? at : start + 1;
+    }
+    return digits(decimal) > 0 ? at : 0;
+  }
+  std::size_t mantissa = digits(decimal);
+  if (at < piece.size() && piece[at] == '.') {
+    ++at;
+    mantissa += digits(decimal);
+  }
+  if (mantissa == 0) return 0;
+  if (at < piece.size() && std::string_view("eEdD").find(piece[at]) != std::string_view::npos) {
+    const std::size_t mark = at++;
+    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
+    if (digits(decimal) == 0) at = mark;
+  }
+  return at;
+}
+
+std::string stopReason(const std::string& piece) {
+  if (piece.starts_with(',')) return " (a comma is no part of a number)";
+  if (piece.starts_with(';')) return " (a semicolon is no part of a number)";
+  return " (no number begins there)";
+}
+
+std::string lineOf(int line) { return "line " + std::to_string(line) + ", "; }
+
+// Every word the module reads otherwise than it is written, where a word gives two numbers, where the
+// module stops reading and why, and each line it never reads.
+void compareWithText(const std::string& path, const Scanned& scanned, std::vector<std::string>& warnings) {
+  const std::vector<TextWord> words = textWords(readWholeFile(path).value_or(std::string()));
+  // The module reads ten rows; the scan above reads on to count them all.
+  const std::size_t readable = std::min<std::size_t>(scanned.values.size(), kAnchorNumbers + tug::kRouteRows * kRowNumbers);
+  std::size_t index = 0;
+  std::optional<int> stoppedAt;
+  std::string stopNote;
+  for (const TextWord& word : words) {
+    if (stoppedAt) {
+      if (word.line == *stoppedAt) continue;
+      warnings.push_back("line " + std::to_string(word.line) + " is not read" + stopNote);
+      stoppedAt = word.line;
+      continue;
+    }
+    std::string rest = word.text;
+    while (!rest.empty()) {
+      const bool whole = index == kAnchorNumbers - 1;
+      const std::size_t length = index < readable ? numberLength(rest, whole) : 0;
+      if (length == 0) {
+        if (index >= readable && index < scanned.values.size()) {
+          warnings.push_back(lineOf(word.line) + placeOf(index) + ": '" + rest + "' is not read: the module reads " +
+                             std::to_string(tug::kRouteRows) + " rows");
+          stopNote = ": the module reads " + std::to_string(tug::kRouteRows) + " rows";
+        } else {
+          warnings.push_back(lineOf(word.line) + placeOf(index) + ": the module stops reading at '" + rest + "'" +
+                             stopReason(rest) + "; nothing after it is read");
+          stopNote = " (the module stopped reading at line " + std::to_string(word.line) + ")";
+        }
+        stoppedAt = word.line;
+        break;
+      }
+      const std::string piece = rest.substr(0, length);
+      rest.erase(0, length);
+      const std::optional<double> plain = plainReading(piece, whole);
+      const std::string shown = rest.empty() && piece == word.text ? "'" + word.text + "'"
+                                                                    : "'" + piece + "' of '" + word.text + "'";
+      if (!plain || *plain != scanned.values[index])
+        warnings.push_back(lineOf(word.line) + placeOf(index) + ": " + shown + " reads as " +
+                           formatNumber(scanned.values[index]) + hintFor(piece, whole));
+      ++index;
+      if (!rest.empty() && index < readable && numberLength(rest, index == kAnchorNumbers - 1) > 0)
+        warnings.push_back(lineOf(word.line) + "'" + word.text + "' gives two numbers: '" + piece + "' and, as " +
+                           placeOf(index) + ", what follows ('" + rest + "')");
     }
   }
 }
 
 }  // namespace
+
+bool RouteCheck::taken() const {
+  return usable && (!near || static_cast<double>(anchorDistance) <= tug::kRouteNear);
+}
 
 RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position>& near) {
   RouteCheck check;
@@ -207,20 +313,32 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check) {
   const auto y = [&](const tug::Position& p) {
     return -(static_cast<double>(p.latitude) - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
   };
-  double extent = tug::kRouteNear * 1.1;
+  // The view holds what the route is: its rows and the 20 around the anchor; the aircraft too when it
+  // stands near them, else an arrow points to it. The 2000 around the anchor, by which a file is
+  // chosen, is drawn where the view is as large, else in an inset.
+  double reach = tug::kPointReached;
   for (std::int32_t i = 0; i < route.rowCount; ++i)
-    for (const tug::Position& point : route.rows[i].points) extent = std::max({extent, std::abs(x(point)) * 1.1, std::abs(y(point)) * 1.1});
-  if (check.near) extent = std::max({extent, std::abs(x(*check.near)) * 1.1, std::abs(y(*check.near)) * 1.1});
+    for (const tug::Position& point : route.rows[i].points) reach = std::max({reach, std::abs(x(point)), std::abs(y(point))});
+  const double aircraftReach = check.near ? std::max(std::abs(x(*check.near)), std::abs(y(*check.near))) : 0.0;
+  const bool aircraftInView = check.near && aircraftReach <= kAircraftInViewFactor * reach;
+  if (aircraftInView) reach = std::max(reach, aircraftReach);
+  const double extent = reach * kViewMargin;
+  const bool nearCircleInView = extent >= tug::kRouteNear;
   const double stroke = extent / 400.0;
   const auto n = [](double value) { return formatNumber(value); };
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(kDrawingPixels) << "\" height=\"" << n(kDrawingPixels)
       << "\" viewBox=\"" << n(-extent) << " " << n(-extent) << " " << n(2 * extent) << " " << n(2 * extent) << "\">\n";
   out << "<title>Tug route: anchor " << position(route.anchor) << ", " << route.rowCount << " rows; north up, "
-      << "one unit 0.00001 degree</title>\n";
+      << "one unit 0.00001 degree; the view " << n(std::round(2 * extent)) << " units across</title>\n";
+  out << "<defs><marker id=\"head\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" markerHeight=\"6\" "
+         "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" fill=\"#080\"/></marker></defs>\n";
   out << "<rect x=\"" << n(-extent) << "\" y=\"" << n(-extent) << "\" width=\"" << n(2 * extent) << "\" height=\"" << n(2 * extent)
       << "\" fill=\"white\"/>\n";
-  out << "<circle cx=\"0\" cy=\"0\" r=\"" << n(tug::kRouteNear) << "\" fill=\"none\" stroke=\"#88a\" stroke-width=\"" << n(stroke)
-      << "\" stroke-dasharray=\"" << n(stroke * 8) << "\"><title>2000: a file this near is chosen</title></circle>\n";
+  const auto nearCircle = [&](double width) {
+    out << "<circle cx=\"0\" cy=\"0\" r=\"" << n(tug::kRouteNear) << "\" fill=\"none\" stroke=\"#88a\" stroke-width=\""
+        << n(width) << "\" stroke-dasharray=\"" << n(width * 8) << "\"><title>2000: a file this near is chosen</title></circle>\n";
+  };
+  if (nearCircleInView) nearCircle(stroke);
   out << "<circle cx=\"0\" cy=\"0\" r=\"" << n(tug::kPointReached) << "\" fill=\"none\" stroke=\"#a44\" stroke-width=\""
       << n(stroke) << "\"><title>20: a point this near is reached</title></circle>\n";
   out << "<path d=\"M " << n(-6 * stroke) << " 0 H " << n(6 * stroke) << " M 0 " << n(-6 * stroke) << " V " << n(6 * stroke)
@@ -239,9 +357,40 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check) {
     out << "<text x=\"" << n(x(points[2]) + 6 * stroke) << "\" y=\"" << n(y(points[2])) << "\" font-size=\"" << n(stroke * 14)
         << "\">row " << i << "</text>\n</g>\n";
   }
-  if (check.near)
+  if (check.near && aircraftInView) {
     out << "<circle cx=\"" << n(x(*check.near)) << "\" cy=\"" << n(y(*check.near)) << "\" r=\"" << n(stroke * 5)
         << "\" fill=\"#080\"><title>the aircraft, " << position(*check.near) << "</title></circle>\n";
+  } else if (check.near) {
+    // Toward the aircraft, from the anchor to the edge of the view.
+    const double length = std::max(aircraftReach, 1e-9);
+    const double dx = x(*check.near) / length;
+    const double dy = y(*check.near) / length;
+    out << "<g><title>the aircraft, " << position(*check.near) << ", " << number(check.anchorDistance)
+        << " units from the anchor</title>\n<line x1=\"" << n(dx * extent * 0.4) << "\" y1=\"" << n(dy * extent * 0.4)
+        << "\" x2=\"" << n(dx * extent * 0.85) << "\" y2=\"" << n(dy * extent * 0.85) << "\" stroke=\"#080\" stroke-width=\""
+        << n(stroke * 2) << "\" marker-end=\"url(#head)\"/>\n<text x=\"" << n(dx * extent * 0.4) << "\" y=\""
+        << n(dy * extent * 0.4 - 4 * stroke) << "\" font-size=\"" << n(stroke * 14) << "\" fill=\"#080\">aircraft, "
+        << number(check.anchorDistance) << " units</text>\n</g>\n";
+  }
+  if (!nearCircleInView) {
+    // The inset: the 2000 around the anchor, the view as a box in it, and the aircraft.
+    const double size = 2 * extent * kInsetShare;
+    const double radius = std::max(tug::kRouteNear, check.near ? aircraftReach : 0.0) * kViewMargin;
+    const double inner = radius / 100.0;
+    out << "<svg x=\"" << n(extent - size - 4 * stroke) << "\" y=\"" << n(-extent + 4 * stroke) << "\" width=\"" << n(size)
+        << "\" height=\"" << n(size) << "\" viewBox=\"" << n(-radius) << " " << n(-radius) << " " << n(2 * radius) << " "
+        << n(2 * radius) << "\"><title>around the anchor: the 2000 by which a file is chosen</title>\n";
+    out << "<rect x=\"" << n(-radius) << "\" y=\"" << n(-radius) << "\" width=\"" << n(2 * radius) << "\" height=\""
+        << n(2 * radius) << "\" fill=\"#f4f6fa\" stroke=\"#88a\" stroke-width=\"" << n(inner) << "\"/>\n";
+    nearCircle(inner * 2);
+    out << "<rect x=\"" << n(-extent) << "\" y=\"" << n(-extent) << "\" width=\"" << n(2 * extent) << "\" height=\""
+        << n(2 * extent) << "\" fill=\"none\" stroke=\"#246\" stroke-width=\"" << n(inner * 2) << "\"><title>the view</title></rect>\n";
+    if (check.near)
+      out << "<circle cx=\"" << n(x(*check.near)) << "\" cy=\"" << n(y(*check.near)) << "\" r=\"" << n(inner * 4)
+          << "\" fill=\"#080\"><title>the aircraft</title></circle>\n";
+    out << "<text x=\"" << n(-radius * 0.9) << "\" y=\"" << n(radius * 0.9) << "\" font-size=\"" << n(radius * 0.12)
+        << "\">2000</text>\n</svg>\n";
+  }
   out << "</svg>\n";
 }
 

@@ -26,6 +26,8 @@ struct RouteCheck {
   float anchorDistance = 0.0f;
   std::int32_t startRow = 0;
   bool startKept = false;  // no row qualifies: the start row of an earlier choice stays
+  // The module would take the file: usable, and near enough to the position when one is given.
+  bool taken() const;
 };
 
 // `path` is read through the platform layer, as the module reads "Gauges\TUG\" files.
@@ -33,7 +35,8 @@ RouteCheck checkRoute(const std::string& path, const std::optional<kavel::tug::P
 
 void printRouteCheck(std::ostream& out, const std::string& path, const RouteCheck& check);
 
-// The rows, the anchor and the 2000 and 20 radii around it, north up.
+// The rows, the anchor and the 20 around it, north up, at the scale of the route; the 2000 around it
+// in the view or in an inset; the aircraft, or an arrow toward it.
 void drawRouteSvg(std::ostream& out, const RouteCheck& check);
 
 }  // namespace kavelsim

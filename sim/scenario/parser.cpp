@@ -30,9 +30,6 @@ bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// Thrown when the file has more mistakes than a report holds.
-struct TooManyErrors {};
-
 // A block of lines that a line opens: a heredoc or an `expect order` block.
 struct BlockStart {
   enum class Kind : std::uint8_t { None, Heredoc, Order } kind = Kind::None;
@@ -56,29 +53,21 @@ class Parser {
     reading_.scenario.path = std::move(path);
   }
 
+  // The whole file is read and every check made, whatever the mistakes: the report holds the first
+  // ones in line order, whichever check found them.
   ScenarioReading parse() {
-    try {
-      while (std::optional<Reader> reader = nextWords()) {
-        const BlockStart block = blockStart(reader->words());
-        blockTaken_ = false;
-        try {
-          line(*reader, lastLine_);
-        } catch (const ScenarioError& error) {
-          report(error);
-          if (!blockTaken_) skipBlock(block, reader->line());
-        }
+    while (std::optional<Reader> reader = nextWords()) {
+      const BlockStart block = blockStart(reader->words());
+      blockTaken_ = false;
+      try {
+        line(*reader, lastLine_);
+      } catch (const ScenarioError& error) {
+        report(error);
+        if (!blockTaken_) skipBlock(block, reader->line());
       }
-      if (runLine_ == 0) report(ScenarioError{std::max(1, static_cast<int>(lines_.size())), "no run line (a scenario runs with `run N`, N ticks)"});
-      checkAfterParse();
-    } catch (const TooManyErrors&) {
-      reading_.moreErrors = true;
     }
-    std::stable_sort(reading_.errors.begin(), reading_.errors.end(),
-                     [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
-    if (reading_.errors.size() > kMostScenarioErrors) {
-      reading_.errors.resize(kMostScenarioErrors);
-      reading_.moreErrors = true;
-    }
+    if (runLine_ == 0) report(ScenarioError{std::max(1, static_cast<int>(lines_.size())), "no run line (a scenario runs with `run N`, N ticks)"});
+    checkAfterParse();
     std::stable_sort(reading_.warnings.begin(), reading_.warnings.end(),
                      [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; });
     return std::move(reading_);
@@ -89,9 +78,16 @@ class Parser {
 
   Scenario& scenario() { return reading_.scenario; }
 
+  // Keeps the errors of the lowest lines, at most kMostScenarioErrors, so that a file of any length
+  // and any number of mistakes needs the same memory.
   void report(const ScenarioError& error) {
-    reading_.errors.push_back(error);
-    if (reading_.errors.size() > kMostScenarioErrors) throw TooManyErrors{};
+    std::vector<ScenarioError>& errors = reading_.errors;
+    const auto byLine = [](const ScenarioError& a, const ScenarioError& b) { return a.line < b.line; };
+    errors.insert(std::upper_bound(errors.begin(), errors.end(), error, byLine), error);
+    if (errors.size() > kMostScenarioErrors) {
+      errors.pop_back();
+      reading_.moreErrors = true;
+    }
   }
 
   // The words of the next line that has any (blank and comment lines are passed over); the line

@@ -235,7 +235,7 @@ def live(args):
                           "/cr_ready|ready/.test(document.getElementById('timeline').textContent)", 40):
             failures.append("the live timeline does not show the crew button and the crew's answer")
         timeline = tools.evaluate("document.getElementById('timeline').textContent")
-        if not re.search(r"key 66\d\d\d", timeline):
+        if not re.search(r"\(66\d\d\d\)", timeline):  # key events go by name, their id in parentheses
             failures.append("the live timeline shows no key event")
         if not tools.wait("Number(document.body.dataset.audioNodes || 0) > 0", 20):
             failures.append("the page started no WebAudio node")

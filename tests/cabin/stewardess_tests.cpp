@@ -10,6 +10,7 @@
 #include "module/catalogue.h"
 #include "module/gauge_logic.h"
 #include "module/random.h"
+#include "sim/interface/crew_flow.h"
 #include "tests/support/fake_host.h"
 
 namespace kavel::cabin {
@@ -296,6 +297,47 @@ TEST_F(Stewardess, DelayOfDAnnouncesDMinusOneCallsLater) {
     EXPECT_EQ(stewardessState().announcementCountdown, 0);
     tick();  // then idle until the next load
     EXPECT_EQ(stewardessState().announcementCountdown, kCountdownIdle);
+  }
+}
+
+
+// kavelsim's table of her flow (docs/crew-flow.md) against her: each waiting phase, the condition that
+// ends it, the delay that follows and the announcement it leads to.
+TEST_F(Stewardess, FollowsTheFlowDocumentsTable) {
+  panel(var::kSeatBeltsCabin, 1);  // phase 12 watches the speed only with the sign still on
+  for (const kavelsim::flow::CabinPhase& row : kavelsim::flow::kCabinPhases) {
+    SCOPED_TRACE(testing::Message() << "her phase " << row.number);
+    const kavelsim::flow::Condition& c = row.condition;
+    const double holds = c.check == kavelsim::flow::Check::Above   ? c.a + 1
+                         : c.check == kavelsim::flow::Check::Below ? c.a - 1
+                                                                   : c.a;
+    const auto apply = [&](double value) {
+      if (c.variable != nullptr) {
+        panel(c.variable, value);
+      } else {
+        host.setToken(c.token, value);
+      }
+    };
+    enter(row.number);
+    apply(holds);
+    resetRandomSequenceForTests();
+    tick();
+    EXPECT_EQ(stewardessState().phase, row.next);
+    if (row.next % 2 == 1) {
+      const kavelsim::flow::Delay delay = row.longDelay ? kavelsim::flow::kCabinLongDelay : kavelsim::flow::kCabinShortDelay;
+      EXPECT_EQ(delay.base, row.longDelay ? kLongDelayBase : kShortDelayBase);
+      EXPECT_EQ(delay.spread, row.longDelay ? kLongDelaySpread : kShortDelaySpread);
+      EXPECT_EQ(stewardessState().announcementCountdown, delay.base + kFirstDraw % delay.spread - 1);
+      enter(row.next, 1);
+      const std::vector<Effect> heard = tick();
+      if (row.announcement != nullptr) {
+        EXPECT_EQ(heard, std::vector{command((std::string(R"(play gauges\Kavel_cfg\stewardess\)") + row.announcement).c_str())});
+      } else {
+        EXPECT_EQ(heard, std::vector{key(kSeatBeltSignToggle)});
+      }
+    }
+    apply(c.check == kavelsim::flow::Check::Above ? c.a : c.check == kavelsim::flow::Check::Below ? c.a : c.a + 1);
+    panel(var::kSeatBeltsCabin, 1);
   }
 }
 

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/interface/crew_flow.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/panel_interface_data.h"
+#include "sim/interface/recordings.h"
 
 namespace kavelsim {
 namespace {
@@ -63,6 +65,25 @@ TEST(PanelInterface, EveryNameAndTokenHasItsNote) {
   for (const auto& note : interface::kTokenNotes) EXPECT_TRUE(tokens.insert(note.id).second) << note.id;
   for (const KnownToken& token : knownTokens()) EXPECT_TRUE(tokens.contains(token.id)) << "token " << token.id;
   EXPECT_EQ(tokens.size(), knownTokens().size());
+}
+
+
+// The phase each crew recording shows (the timeline's headings) is the one the crew's flow gives it:
+// an announcement shows its phase (the last card the landing it leads to), a phase's closing callout
+// the phase that follows.
+TEST(PanelInterface, RecordingsShowThePhasesOfTheCrewsFlow) {
+  for (const flow::CrewPhase& phase : flow::kCrewPhases) {
+    if (phase.announcement != nullptr) {
+      EXPECT_EQ(phaseShownBy(phase.announcement), phase.next < 0 ? 18 : phase.number) << phase.announcement;
+    }
+    if (phase.endRecording != nullptr) {
+      EXPECT_EQ(phaseShownBy(phase.endRecording), phase.next) << phase.endRecording;
+    }
+  }
+  for (const Recording& recording : recordings()) {
+    EXPECT_FALSE(std::string(recording.words).empty()) << recording.file;
+    EXPECT_FALSE(std::string(recording.when).empty()) << recording.file;
+  }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(ModuleBitmaps, TheNativeModuleCarriesTheEightBitmaps) {
   for (std::size_t i = 0; i < black.rgba.size(); i += 4) EXPECT_EQ(black.rgba.substr(i, 3), std::string(3, '\0'));
 }
 
-// Run by the Windows suite with the cross-built DLL; skipped elsewhere.
+// Run by the Windows suite with the cross-built DLL (the native suites leave it out).
 TEST(ModuleBitmaps, TheWindowsDllCarriesTheSameBitmaps) {
   const char* dll = std::getenv("KAVEL_WINDOWS_MODULE");
   if (dll == nullptr) GTEST_SKIP() << "KAVEL_WINDOWS_MODULE names no Windows build of the module";

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
       {"0 0 010\n1 1 2 2 3 3\n", true, "the straight length: '010' reads as 8 (a leading 0 makes it octal)"},
       {"0 0 0x10\n1 1 2 2 3 3\n", true, "the straight length: '0x10' reads as 16 (0x makes it hexadecimal)"},
       {"0 0 50\n1 1 2d1 2 3 3\n", true, "row 0, point 1 latitude: '2d1' reads as 20 (the Windows runtime takes d as an exponent)"},
-      {"0 0 50\n1 1 2 x 3 3\n", true, "row 0, point 1 longitude: 'x' is not read"},
+      {"0 0 50\n1 1 2 x 3 3\n", true,
+       "line 2, row 0, point 1 longitude: the module stops reading at 'x' (no number begins there)"},
       {"0 0 50\n", false, "no row after its anchor: the module passes over it"},
       {"0 zero 50\n1 1 2 2 3 3\n", false, "give no anchor and straight length (1 of 3 read)"},
   };
@@ -75,6 +77,29 @@ TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
     EXPECT_TRUE(warns(check, c.warning)) << c.text << (check.warnings.empty() ? "(no warning)" : check.warnings[0]);
   }
   EXPECT_FALSE(checkRoute((folder_ / "none.dat").string(), std::nullopt).opened);
+}
+
+// Not only the first: each word read otherwise, each word that gives two numbers, where the reading
+// stops and why, and each line it never reaches.
+TEST_F(RouteCheckTest, SaysEveryMisreadWordAndEveryLineNotRead) {
+  const RouteCheck check = checkRoute(write("0 0 010\n1 1 2d1 1.5.3 3\n4,4 4 4 4 4\n5 5 5 5 5 5\n\n6 6 6 6 6 6\n"),
+                                      std::nullopt);
+  ASSERT_TRUE(check.usable);
+  const std::vector<std::string> wanted = {
+      "line 1, the straight length: '010' reads as 8 (a leading 0 makes it octal)",
+      "line 2, row 0, point 1 latitude: '2d1' reads as 20 (the Windows runtime takes d as an exponent)",
+      "line 2, '1.5.3' gives two numbers: '1.5' and, as row 0, point 2 latitude, what follows ('.3')",
+      "line 3, row 1, point 0 longitude: the module stops reading at ',4' (a comma is no part of a number)",
+      "line 4 is not read (the module stopped reading at line 3)",
+      "line 6 is not read (the module stopped reading at line 3)",
+  };
+  for (const std::string& warning : wanted) EXPECT_TRUE(warns(check, warning)) << warning;
+
+  std::string twelveRows = "0 0 50\n";
+  for (int i = 0; i < 12; ++i) twelveRows += "1 1 2 2 3 3\n";
+  const RouteCheck rows = checkRoute(write(twelveRows), std::nullopt);
+  EXPECT_TRUE(warns(rows, "line 12, row 10, point 0 latitude: '1' is not read: the module reads 10 rows"));
+  EXPECT_TRUE(warns(rows, "line 13 is not read: the module reads 10 rows"));
 }
 
 TEST_F(RouteCheckTest, DrawsTheRowsTheAnchorAndBothRadii) {
@@ -90,6 +115,23 @@ TEST_F(RouteCheckTest, DrawsTheRowsTheAnchorAndBothRadii) {
   std::size_t polylines = 0;
   for (std::size_t at = text.find("<polyline"); at != std::string::npos; at = text.find("<polyline", at + 1)) ++polylines;
   EXPECT_EQ(polylines, 2u);
+}
+
+// A route of a few dozen units is drawn at its own scale: the 2000 around the anchor goes into an
+// inset, and an aircraft far beyond the route is an arrow, not a dot that shrinks the route away.
+TEST_F(RouteCheckTest, DrawsASmallRouteAtItsOwnScale) {
+  const RouteCheck check = checkRoute(write("0 0 10\n0.0001 0 0.0002 0 0.0003 0\n"), kavel::tug::Position{-0.01f, 0.0f});
+  std::ostringstream svg;
+  drawRouteSvg(svg, check);
+  const std::string text = svg.str();
+  const std::size_t box = text.find("viewBox=\"");
+  ASSERT_NE(box, std::string::npos);
+  const double left = std::stod(text.substr(box + 9));
+  EXPECT_GT(left, -50.0) << "the view should hold the 30-unit route, not the 2000 circle";
+  EXPECT_NE(text.find("the view</title>"), std::string::npos);  // the inset's box of the view
+  EXPECT_NE(text.find("r=\"2000\""), std::string::npos);
+  EXPECT_NE(text.find("aircraft, 1000 units"), std::string::npos);
+  EXPECT_NE(text.find("marker-end"), std::string::npos);
 }
 
 }  // namespace

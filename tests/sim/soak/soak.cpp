@@ -161,7 +161,7 @@ int soak(const char* modulePath, std::int64_t ticks, std::uint64_t seed) {
   }
   const Scenario& scenario = std::get<Scenario>(parsed);
   std::string error;
-  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, error);
+  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, false, error);
   if (!root) {
     std::cerr << "soak: " << error << "\n";
     return 1;

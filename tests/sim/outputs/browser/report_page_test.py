@@ -231,6 +231,9 @@ def main():
         failures.append(f"script errors: {page.root.get('data-errors')} ({page.root.get('data-lasterror')})")
     if page.injected:
         failures.append("text from the scenario became markup")
+    if page.root.get("data-label-overlaps") != "0":
+        failures.append(f"{page.root.get('data-label-overlaps')} labels overlap another label or a mark, first "
+                        f"{page.root.get('data-first-overlap')}")
 
     speakers = [lane for lane in page.lanes if lane.get("data-kind") == "speaker"]
     names = [lane.get("data-name") for lane in speakers]
@@ -273,6 +276,9 @@ def main():
         view = (f'data-from="{args.zoom[0]}"', f'data-to="{args.zoom[1]}"')
         if not all(v in zoomed.stdout for v in view):
             failures.append(f"the page did not open on ticks {args.zoom[0]}..{args.zoom[1]}")
+        if chart.root.get("data-label-overlaps") != "0":
+            failures.append(f"zoomed in, {chart.root.get('data-label-overlaps')} labels overlap another label or a "
+                            f"mark, first {chart.root.get('data-first-overlap')}")
         if args.zoomed_text and (args.zoomed_text in page.labels or args.zoomed_text not in chart.labels):
             failures.append(f"the lanes show {args.zoomed_text!r} only zoomed in: "
                             f"{args.zoomed_text in page.labels}, {args.zoomed_text in chart.labels}")

@@ -1,0 +1,226 @@
+#include "sim/expect/crew_follower.h"
+
+#include <cmath>
+
+#include "module/catalogue.h"
+#include "module/gauge_names.h"
+#include "sim/interface/crew_flow.h"
+#include "sim/interface/crew_flow_document.h"
+#include "sim/interface/recordings.h"
+#include "sim/scenario/numbers.h"
+
+namespace kavelsim {
+namespace {
+
+using flow::Check;
+using flow::Condition;
+using flow::CrewPhase;
+
+// The phase the gear-down jump leaves the crew in; its message box is the only sign of it.
+constexpr int kGearDownJumpPhase = 15;
+constexpr int kEngineStart = 4;
+constexpr int kTakeoff = 11;
+constexpr int kClimb = 12;
+constexpr int kCruise = 14;
+constexpr int kDescent = 15;
+constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
+constexpr std::string_view kCrewFolder = "\\crew\\";
+// Recordings that mark the steps of a phase: an engine start cleared and run up, the last take-off
+// callout before the climb.
+constexpr std::string_view kEngineCleared = "gnd_eng";
+constexpr std::string_view kEngineRunning = "bi_eng";
+constexpr std::string_view kEngineStarting = "bi_engstart";
+constexpr std::string_view kVTwo = "bi_V2.wav";
+// Joining a flight: airborne above this height (truncated), the climb from the second one up.
+constexpr std::int32_t kAirborneAbove = 50;
+constexpr std::int32_t kClimbFrom = 1500;
+// The descent's first step: the nose down, token 65 / 256 truncated below -2.
+constexpr double kPitchScale = 1.0 / 256.0;
+constexpr std::int32_t kNoseDownBelow = -2;
+
+const CrewPhase* announcedBy(std::string_view file) {
+  for (const CrewPhase& phase : flow::kCrewPhases)
+    if (phase.announcement != nullptr && file == phase.announcement) return &phase;
+  return nullptr;
+}
+
+bool hasAnnouncement(int phase) {
+  const CrewPhase* entry = crewPhaseOf(phase);
+  return entry != nullptr && entry->announcement != nullptr;
+}
+
+double valueOf(const Condition& condition, const PanelHost& host) {
+  if (condition.variable == nullptr) return host.token(condition.token);
+  // Named variables are tested as whole numbers.
+  return std::trunc(host.value(host.find(condition.variable)));
+}
+
+bool holds(const Condition& condition, const PanelHost& host, float saved) {
+  // A token the crew truncates is tested against whole bounds, where the truncation changes nothing.
+  const double value = valueOf(condition, host);
+  switch (condition.check) {
+    case Check::Equals: return value == condition.a;
+    case Check::Above: return value > condition.a;
+    case Check::Below: return value < condition.a;
+    case Check::Between: return value > condition.a && value < condition.b;
+    case Check::OneOf: return value == condition.a || value == condition.b;
+    case Check::Changed: return value != static_cast<double>(saved);
+  }
+  return false;
+}
+
+bool allHold(std::span<const Condition> conditions, const PanelHost& host, float saved) {
+  for (const Condition& condition : conditions)
+    if (!holds(condition, host, saved)) return false;
+  return true;
+}
+
+bool anyHolds(std::span<const Condition> conditions, const PanelHost& host, float saved) {
+  for (const Condition& condition : conditions)
+    if (holds(condition, host, saved)) return true;
+  return false;
+}
+
+}  // namespace
+
+void CrewFollower::enter(int phase) {
+  phase_ = phase;
+  pending_ = hasAnnouncement(phase);
+  engineStarting_ = false;
+  vTwoCalled_ = false;
+  noseDown_ = false;
+}
+
+bool CrewFollower::seeRecording(std::int64_t tick, std::string_view path) {
+  if (path.find(kCrewFolder) == std::string_view::npos) return false;
+  const int before = phase_;
+  const std::string_view file = fileNameOf(path);
+  if (const CrewPhase* announced = announcedBy(file)) {
+    if (announced->next < 0) {
+      enter(announced->number + 1);
+    } else if (announced->number != phase_) {
+      enter(announced->number);
+    }
+    pending_ = false;
+    if (announced->cardWait > 0) {
+      cardTick_ = tick;
+      cardWait_ = announced->cardWait;
+      card_ = wordsOf(file);
+    }
+    return phase_ != before;
+  }
+  if (const std::optional<int> shown = phaseShownBy(path); shown && *shown != phase_) {
+    enter(*shown);
+    // A callout of the phase itself: its announcement, if any, is past or never comes.
+    bool closing = false;
+    for (const CrewPhase& phase : flow::kCrewPhases)
+      closing = closing || (phase.endRecording != nullptr && file == phase.endRecording);
+    if (!closing) pending_ = false;
+  }
+  if (phase_ == kEngineStart) {
+    if (file.starts_with(kEngineCleared) || file.starts_with(kEngineStarting)) engineStarting_ = true;
+    if (file.starts_with(kEngineRunning) && !file.starts_with(kEngineStarting)) engineStarting_ = false;
+  }
+  if (phase_ == kTakeoff && file == kVTwo) vTwoCalled_ = true;
+  return phase_ != before;
+}
+
+bool CrewFollower::seeGearDownJump() {
+  const int before = phase_;
+  enter(kGearDownJumpPhase);
+  pending_ = false;
+  noseDown_ = true;
+  return phase_ != before;
+}
+
+void CrewFollower::seePress(std::int64_t tick) { pressTick_ = tick; }
+
+bool CrewFollower::see(const EffectRecord& record) {
+  if (record.kind == "command") {
+    const std::string_view path = playedPath(record.arguments);
+    return !path.empty() && seeRecording(record.tick, path);
+  }
+  if (record.kind == "box" && record.source == kCrewGauge) return seeGearDownJump();
+  if (record.kind == "set" && record.source == kCrewGauge && record.arguments == std::string(kavel::var::kBiKkp) + " = 0")
+    seePress(record.tick);
+  return false;
+}
+
+void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
+  const CrewPhase* entry = crewPhaseOf(phase_);
+  if (phase_ == 0) {
+    // The press that starts the crew: with main power on, and its announcement is not hurried.
+    if (entry != nullptr && allHold(entry->buttonNeeds, host, savedSetting_)) enter(entry->next);
+    pressIgnored_ = false;
+    return;
+  }
+  // A press below the cruise while airborne joins the flight first, as an idle crew does.
+  if (phase_ < kCruise && joinFlight(host)) entry = crewPhaseOf(phase_);
+  if (entry != nullptr && entry->button != flow::Button::Nothing && entry->next >= 0 && !pending_ &&
+      allHold(entry->buttonNeeds, host, savedSetting_))
+    enter(entry->next);
+  const std::int64_t worksFrom = cardTick_ + cardWait_ - flow::kPressBringsAnnouncementAfter;
+  pressIgnored_ = pending_ && cardTick_ >= 0 && tick < worksFrom;
+  if (pressIgnored_) {
+    ignored_ = IgnoredPress{tick, phase_, worksFrom - tick, card_, cardTick_};
+  } else {
+    ignored_.reset();
+  }
+}
+
+bool CrewFollower::joinFlight(const PanelHost& host) {
+  const std::int32_t height = truncateToInt32(host.token(kavel::token::kHeight));
+  if (height <= kAirborneAbove || !(host.token(kavel::token::kAirspeed) > 0.0)) return false;
+  enter(height < kClimbFrom ? kDescent : kClimb);
+  pending_ = false;
+  savedSetting_ = static_cast<float>(host.token(kavel::token::kAltimeterSetting));
+  return true;
+}
+
+bool CrewFollower::watching() const {
+  if (phase_ == kEngineStart) return !engineStarting_;
+  if (phase_ == kTakeoff) return vTwoCalled_;
+  if (phase_ == kDescent) return !pending_ && noseDown_;
+  return !pending_;
+}
+
+bool CrewFollower::endOfTick(std::int64_t tick, const PanelHost& host) {
+  const int before = phase_;
+  pressIgnored_ = false;
+  if (pressTick_) {
+    press(*pressTick_, host);
+    pressTick_.reset();
+  }
+  if (phase_ == kClimb || phase_ == kClimb - 2)
+    savedSetting_ = static_cast<float>(host.token(kavel::token::kAltimeterSetting));
+  if (phase_ == kDescent && !pending_ &&
+      truncateToInt32(host.token(kavel::token::kPitchScaled) * kPitchScale) < kNoseDownBelow)
+    noseDown_ = true;
+  // An idle crew joins a flight already airborne.
+  if (phase_ == 0) joinFlight(host);
+  const CrewPhase* entry = crewPhaseOf(phase_);
+  if (entry != nullptr && !entry->ends.empty() && entry->next >= 0 && watching()) {
+    const bool met = entry->endsOnAny ? anyHolds(entry->ends, host, savedSetting_)
+                                      : allHold(entry->ends, host, savedSetting_);
+    if (met) enter(entry->next);
+  }
+  (void)tick;
+  return phase_ != before;
+}
+
+std::string CrewFollower::ignoredWords(const IgnoredPress& press) {
+  return "crew in phase " + std::to_string(press.phase) + " (" + phaseName(press.phase) +
+         "): the button is ignored for " + std::to_string(press.moreCalls) + " more calls (to tick " +
+         std::to_string(press.tick + press.moreCalls) + "), the wait of \"" + press.card + "\" (tick " +
+         std::to_string(press.cardTick) + ")";
+}
+
+std::string CrewFollower::where() const {
+  std::string text = "  crew in phase " + std::to_string(phase_) + " (" + phaseName(phase_) + ")" +
+                     (pending_ ? ", its announcement still to come" : "") + "\n";
+  if (ignored_) text += "  the last press of the crew button, at tick " + std::to_string(ignored_->tick) + ": " +
+                        ignoredWords(*ignored_) + "\n";
+  return text;
+}
+
+}  // namespace kavelsim
