@@ -13,11 +13,12 @@
 namespace kavelsim {
 namespace {
 
-// A curve of a long ramp keeps at most this many points, and so does a whole curve (boundedCurve);
-// the page draws lines between them.
-constexpr std::size_t kMostCurvePoints = 3000;
-// The points of all its ramps together, before that: a run of this many ticks keeps every tick of a ramp.
-constexpr std::size_t kMostRampPoints = 30000;
+// A long ramp keeps at most this many points; the page draws lines between them.
+constexpr std::size_t kMostRampPoints = 3000;
+// A run of up to this many ticks keeps every tick of its ramps; a longer one a tick in so many.
+constexpr std::int64_t kRunKeepingEveryRampTick = 60000;
+// A whole curve keeps at most this many (boundedCurve): a long run's many ramps and steps.
+constexpr std::size_t kMostCurvePoints = 20000;
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -227,8 +228,8 @@ std::vector<std::pair<std::int64_t, double>> tokenSeries(const Scenario& scenari
       // The ramp's ends and enough points between them for its line.
       // Of a long run's many ramps, no more points than its whole curve keeps.
       const std::int64_t length = last - first;
-      const std::int64_t step = std::max({std::int64_t{1}, length / static_cast<std::int64_t>(kMostCurvePoints),
-                                          scenario.runTicks / static_cast<std::int64_t>(kMostRampPoints)});
+      const std::int64_t step = std::max({std::int64_t{1}, length / static_cast<std::int64_t>(kMostRampPoints),
+                                          scenario.runTicks / kRunKeepingEveryRampTick});
       for (std::int64_t t = first; t < last; t += step) {
         changes.push_back(Change{t, i, rampValue(action, t), t == first});
       }
