@@ -15,22 +15,17 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
-#include "sim/os/file_io.h"
-#include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
 #include "tests/bench/batch_timer.h"
+#include "tests/bench/bench_flight.h"
 #include "tests/bench/host_call_replay.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,8 +38,6 @@ constexpr int kDemoRounds = 30;
 constexpr int kFloorRounds = 10;
 constexpr int kLongFlightRounds = 5;
 constexpr char kEmptyProgram[] = "/bin/true";
-
-std::string demoPath() { return std::string(KAVEL_SOURCE_DIR) + "/scenarios/demo.scn"; }
 
 // Runs a program to its end, its output to `out` (or nowhere); the wall time in seconds. A program
 // that cannot start or does not exit 0 ends the benchmark.
@@ -136,17 +129,10 @@ struct Discard final : std::streambuf {
 };
 
 double demoFloorSeconds() {
-  const std::optional<std::string> text = kavelsim::readWholeFile(demoPath());
-  if (!text) throw std::runtime_error("no " + demoPath());
-  auto parsed = kavelsim::parseScenario(*text, demoPath());
-  const kavelsim::Scenario& scenario = std::get<kavelsim::Scenario>(parsed);
+  const kavelsim::Scenario& scenario = demoScenario();
   test::TempFolder folder;
-  if (!kavelsim::writeScenarioFiles(scenario).empty()) throw std::runtime_error("cannot write the scenario's files");
-  std::string error;
-  std::unique_ptr<kavelsim::LoadedModule> module = kavelsim::LoadedModule::load(KAVEL_BENCH_MODULE, error);
-  if (!module) throw std::runtime_error(error);
-  std::optional<kavelsim::ModuleTable> table = kavelsim::readModuleTable(*module, error);
-  if (!table) throw std::runtime_error(error);
+  BenchModule module = prepareFlight(scenario);
+  const kavelsim::ModuleTable* table = &module.table;
   Discard discard;
   std::ostream nowhere(&discard);
   kavelsim::Trace trace;
@@ -154,7 +140,7 @@ double demoFloorSeconds() {
   trace.attach(writer);
   DemoFloor floor(*table, scenario.runTicks);
   {
-    kavelsim::Simulation simulation(scenario, *table, *module, trace);
+    kavelsim::Simulation simulation(scenario, *table, *module.loaded, trace);
     simulation.watch(floor);
     simulation.run();
   }

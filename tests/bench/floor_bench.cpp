@@ -15,24 +15,19 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "sim/expect/expectations.h"
 #include "sim/host/panel_host.h"
-#include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
-#include "sim/os/file_io.h"
-#include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
 #include "tests/bench/batch_timer.h"
+#include "tests/bench/bench_flight.h"
 #include "tests/bench/host_call_replay.h"
 #include "tests/support/temp_folder.h"
 
@@ -268,12 +263,8 @@ struct PassTrace {
 PassTrace fly(const kavelsim::Scenario& scenario, Pass pass, Notes& notes, std::int64_t from,
               benchmark::State* state) {
   test::TempFolder folder;
-  if (!kavelsim::writeScenarioFiles(scenario).empty()) throw std::runtime_error("cannot write the scenario's files");
-  std::string error;
-  std::unique_ptr<kavelsim::LoadedModule> module = kavelsim::LoadedModule::load(KAVEL_BENCH_MODULE, error);
-  if (!module) throw std::runtime_error(error);
-  std::optional<kavelsim::ModuleTable> table = kavelsim::readModuleTable(*module, error);
-  if (!table) throw std::runtime_error(error);
+  BenchModule module = prepareFlight(scenario);
+  const kavelsim::ModuleTable* table = &module.table;
   TraceHash hash;
   std::ostream out(&hash);
   kavelsim::Trace trace;
@@ -287,7 +278,7 @@ PassTrace fly(const kavelsim::Scenario& scenario, Pass pass, Notes& notes, std::
     notes.lists.rebase(reinterpret_cast<const char*>(table->linkage) - static_cast<const char*>(notes.linkage));
   FloorWatch watch(*table, pass, notes, from);
   {
-    kavelsim::Simulation simulation(scenario, *table, *module, trace);
+    kavelsim::Simulation simulation(scenario, *table, *module.loaded, trace);
     simulation.watch(checker);
     simulation.watch(watch);
     simulation.run();
@@ -298,11 +289,7 @@ PassTrace fly(const kavelsim::Scenario& scenario, Pass pass, Notes& notes, std::
 }
 
 void GaugeFloor(benchmark::State& state) {
-  const std::string path = std::string(KAVEL_SOURCE_DIR) + "/scenarios/demo.scn";
-  const std::optional<std::string> text = kavelsim::readWholeFile(path);
-  if (!text) throw std::runtime_error("no " + path);
-  auto parsed = kavelsim::parseScenario(*text, path);
-  const kavelsim::Scenario& scenario = std::get<kavelsim::Scenario>(parsed);
+  const kavelsim::Scenario& scenario = demoScenario();
   for (auto _ : state) {
     Notes notes;
     const PassTrace noted = fly(scenario, Pass::Note, notes, state.range(0), nullptr);

@@ -92,6 +92,23 @@ TEST(HeapWatch, SeesThePlatformsAllocationsThroughNewAndMallocButNotTheHosts) {
   EXPECT_LT(first.find("libc.so"), platformFrame) << first;
 }
 
+// The scenario flown with the real module in the current folder, every allocation of its ticks watched.
+void flyWatched(const Scenario& scenario, Trace& trace) {
+  std::string error;
+  std::unique_ptr<LoadedModule> module = LoadedModule::load(KAVELSIM_REAL_MODULE, error);
+  ASSERT_TRUE(module) << error;
+  std::optional<ModuleTable> table = readModuleTable(*module, error);
+  ASSERT_TRUE(table) << error;
+  kavel::heapwatch::watchObjects(table->linkage, reinterpret_cast<const void*>(&kavel::platform::profileRead));
+  TickSpan span(scenario.runTicks);
+  {
+    Simulation simulation(scenario, *table, *module, trace);
+    simulation.watch(span);
+    ASSERT_TRUE(simulation.run());
+  }
+  kavel::heapwatch::stop();
+}
+
 class TickHeap : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
@@ -103,21 +120,8 @@ TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
 
   kavel::test::TempFolder folder;
   ASSERT_EQ(writeScenarioFiles(scenario), "");
-  std::string error;
-  std::unique_ptr<LoadedModule> module = LoadedModule::load(KAVELSIM_REAL_MODULE, error);
-  ASSERT_TRUE(module) << error;
-  std::optional<ModuleTable> table = readModuleTable(*module, error);
-  ASSERT_TRUE(table) << error;
-  kavel::heapwatch::watchObjects(table->linkage, reinterpret_cast<const void*>(&kavel::platform::profileRead));
-
   Trace trace;
-  TickSpan span(scenario.runTicks);
-  {
-    Simulation simulation(scenario, *table, *module, trace);
-    simulation.watch(span);
-    ASSERT_TRUE(simulation.run());
-  }
-  kavel::heapwatch::stop();
+  flyWatched(scenario, trace);
   EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u)
       << "over " << scenario.runTicks << " ticks; the first:\n" << kavel::heapwatch::firstModuleAllocations();
 }
@@ -155,23 +159,10 @@ TEST(TickHeapLargeFolder, ATugClickOverMoreRouteFilesThanFixedStorageHoldsAsksFo
   auto parsed = parseScenario(kScenario, "large_folder.scn");
   ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
   const Scenario& scenario = std::get<Scenario>(parsed);
-  std::string error;
-  std::unique_ptr<LoadedModule> module = LoadedModule::load(KAVELSIM_REAL_MODULE, error);
-  ASSERT_TRUE(module) << error;
-  std::optional<ModuleTable> table = readModuleTable(*module, error);
-  ASSERT_TRUE(table) << error;
-  kavel::heapwatch::watchObjects(table->linkage, reinterpret_cast<const void*>(&kavel::platform::profileRead));
-
   Trace trace;
   KeyCount tows(66499);
   trace.attach(tows);
-  TickSpan span(scenario.runTicks);
-  {
-    Simulation simulation(scenario, *table, *module, trace);
-    simulation.watch(span);
-    ASSERT_TRUE(simulation.run());
-  }
-  kavel::heapwatch::stop();
+  flyWatched(scenario, trace);
   EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u) << "the first:\n" << kavel::heapwatch::firstModuleAllocations();
   EXPECT_EQ(tows.count(), 1) << "the click found no route: the last file was not read";
 }
