@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -105,6 +104,11 @@ bool addFailureLines(const Options& options, const Scenario& scenario, const Sta
 std::optional<Module> loadModule(const Options& options, std::ostream& err) {
   const std::string path = modulePath(options);
   std::string error;
+  // The loader would wait on a FIFO in the module's place.
+  if (const InputFile probe(path); probe.problem() == FileProblem::NotRegular) {
+    err << "kavelsim: cannot load the module " << path << ": " << problemWords(probe.problem()) << "\n";
+    return std::nullopt;
+  }
   Module module;
   module.loaded = LoadedModule::load(path, error);
   if (!module.loaded) {
@@ -140,9 +144,10 @@ void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
 }
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
-  const std::optional<std::string> text = readWholeFile(options.scenario);
+  FileProblem unread = FileProblem::None;
+  const std::optional<std::string> text = readWholeFile(options.scenario, &unread);
   if (!text) {
-    err << "kavelsim: cannot read the scenario " << options.scenario << "\n";
+    err << "kavelsim: cannot read the scenario " << options.scenario << ": " << problemWords(unread) << "\n";
     return kExitBadInput;
   }
   ScenarioReading reading = readScenario(*text, options.scenario);
@@ -175,18 +180,18 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   // Paths of the command line are taken against the folder kavelsim was started in.
-  std::ofstream traceFile;
+  std::optional<OutputFile> traceFile;
   std::ostream* traceOut = nullptr;
   if (options.trace) {
     if (*options.trace == "-") {
       traceOut = &out;
     } else {
-      traceFile.open(*options.trace, std::ios::binary | std::ios::trunc);
-      if (!traceFile) {
+      traceFile.emplace(*options.trace);
+      if (!*traceFile) {
         err << "kavelsim: cannot write the trace " << *options.trace << "\n";
         return kExitOwnFailure;
       }
-      traceOut = &traceFile;
+      traceOut = &traceFile->stream();
     }
   }
 
@@ -262,7 +267,8 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   module.reset();  // unload: file expectations see what the module left behind
 
-  const bool traceWritten = !writer || writer->finish();
+  // The trace is whole: it takes its place, whatever the expectations and the other outputs say.
+  const bool traceWritten = (!writer || writer->finish()) && (!traceFile || traceFile->commit());
   std::vector<ExpectationResult> results = checker.results();
   const std::vector<bool> needing = ExpectationChecker::needingLines(scenario, results);
   if (lines) {
@@ -326,15 +332,15 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
   const RouteCheck check = checkRoute(options.routeFile, near);
   if (!check.opened) {
-    err << "kavelsim: cannot read the route file " << options.routeFile << "\n";
+    err << "kavelsim: cannot read the route file " << options.routeFile
+        << (check.problem != FileProblem::None ? std::string(": ") + problemWords(check.problem) : std::string()) << "\n";
     return kExitBadInput;
   }
   printRouteCheck(out, options.routeFile, check);
   if (options.svg) {
-    std::ofstream svg(*options.svg, std::ios::binary | std::ios::trunc);
-    drawRouteSvg(svg, check);
-    svg.flush();
-    if (!svg) {
+    OutputFile svg(*options.svg);
+    if (svg) drawRouteSvg(svg.stream(), check);
+    if (!svg || !svg.commit()) {
       err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
       return kExitOwnFailure;
     }

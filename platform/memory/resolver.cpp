@@ -46,4 +46,8 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
 // Memory has no disk to flush to: every replacement is whole at once.
 void setDurableWrites(bool) {}
 
+// Memory folders are looked in directly, with no listing kept that could grow old: nothing to take in.
+void entryMade(const char*) {}
+void entriesMadeDone() {}
+
 }  // namespace kavel::portable

@@ -9,7 +9,8 @@ namespace kavel::portable {
 
 std::string currentFolder() { return memory::currentFolder(); }
 
-ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* info) {
+ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* info, bool* link) {
+  if (link != nullptr) *link = false;  // the memory files have no links
   const memory::Bytes bytes = memory::readFile(path);
   if (bytes == nullptr) return memory::kindOf(path) == memory::Kind::Missing ? ReadResult::Missing : ReadResult::Failed;
   content = *bytes;
@@ -22,7 +23,7 @@ ReadResult readWholeFile(const std::string& path, std::string& content, struct s
 }
 
 // Replaced whole in one step, as the memory files replace every file.
-bool replaceFile(const std::string& path, const std::string& content, const struct stat*, std::string_view) {
+bool replaceFile(const std::string& path, const std::string& content, const struct stat*, std::string_view, bool) {
   return memory::writeFile(path, content);
 }
 

@@ -51,6 +51,16 @@ KAVEL_PLATFORM_API void setDurableWrites(bool durable);
 // as written. Returns false when out is too small.
 KAVEL_PLATFORM_API bool resolvePath(const char* path, char* out, std::size_t outSize);
 
+// A host that makes files and folders of the simulator folder itself (a scenario's set-up) reports
+// each entry it has made, by the path resolvePath gave it: a folder's kept listing takes the entry in
+// and, until the folder changes again, stands for the whole folder, so that a name not made yet is
+// known to be missing without the folder being read again: making n files into one folder costs time
+// linear in n. While it reports, the host alone changes those folders (a change by another process
+// within the same tick of the file clock would go unseen); entriesMadeDone() ends that, and from
+// then on a name missing from a kept listing has its folder read again, as before.
+KAVEL_PLATFORM_API void entryMade(const char* resolvedPath);
+KAVEL_PLATFORM_API void entriesMadeDone();
+
 }  // namespace kavel::portable
 
 #endif

@@ -42,16 +42,17 @@ class StateFile {
     const std::string current = portable::currentFolder();
     const bool known = path == given_ && current == current_;
     if (!known) resolveFor(path, current);
-    portable::ReadResult result = portable::readWholeFile(resolved_, content, &status_);
+    portable::ReadResult result = portable::readWholeFile(resolved_, content, &status_, &link_);
     if (result == portable::ReadResult::Missing && known) {
       resolveFor(path, current);  // renamed, or made anew under another spelling
-      result = portable::readWholeFile(resolved_, content, &status_);
+      result = portable::readWholeFile(resolved_, content, &status_, &link_);
     }
     status = result == portable::ReadResult::Read ? &status_ : nullptr;
     if (result == portable::ReadResult::Missing) content.clear();
     return result != portable::ReadResult::Failed;
   }
   const std::string& resolved() const { return resolved_; }
+  bool link() const { return link_; }  // the path, as last read, is a symbolic link
   const std::string& current() const { return current_; }
 
  private:
@@ -65,6 +66,7 @@ class StateFile {
   std::string current_;
   std::string resolved_;
   struct stat status_ {};
+  bool link_ = false;
 };
 
 StateFile& stateFile() {
@@ -119,7 +121,7 @@ void profileWrite(const char* section, const char* key, const char* text, const 
 
   // The file already says exactly this: leave it alone.
   if (updated == content) return;
-  portable::replaceFile(file.resolved(), updated, status, file.current());
+  portable::replaceFile(file.resolved(), updated, status, file.current(), file.link());
 }
 
 }  // namespace kavel::platform

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/portable/host.h"
 #include "platform/windows_like/ascii_case.h"
 
 namespace kavel::portable {
@@ -44,9 +45,11 @@ struct FolderSnapshot {
   char folder[kPathCapacity] = {};
   struct stat identity {};
   bool inUse = false;
+  bool complete = false;  // the host made every change since it was read and reported it (entryMade)
   int holders = 0;
   std::uint64_t lastUse = 0;
   std::uint32_t count = 0;
+  std::size_t used = 0;  // bytes of names
   // Where the entries (offsets of names, in listing order) and the names lie: the fixed arrays below,
   // or the pages once a folder outgrew them.
   std::uint32_t* offsets = fixedOffsets;
@@ -136,7 +139,46 @@ bool readInto(FolderSnapshot& snapshot, const char* folder, const struct stat& i
   std::strncpy(snapshot.folder, folder, kPathCapacity - 1);
   snapshot.identity = identity;
   snapshot.count = count;
+  snapshot.used = used;
   snapshot.inUse = true;
+  snapshot.complete = false;
+  return true;
+}
+
+// "/a/b/" and "/a/b" name one folder: the resolver keeps its snapshots under the one, a listing under
+// the other.
+bool sameFolderPath(std::string_view a, std::string_view b) {
+  const auto bare = [](std::string_view path) {
+    return path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  };
+  return bare(a) == bare(b);
+}
+
+// Takes an entry the host made into the snapshot, in listing order; false when it finds no room.
+bool takeIn(FolderSnapshot& snapshot, std::string_view name) {
+  const auto place = [&] {
+    const char* names = snapshot.names;
+    const std::uint32_t* begin = snapshot.offsets;
+    return static_cast<std::size_t>(std::lower_bound(begin, begin + snapshot.count, name,
+                                                     [names](std::uint32_t a, std::string_view b) {
+                                                       return listedBefore(names + a, b);
+                                                     }) -
+                                    begin);
+  };
+  std::size_t index = place();
+  if (index != snapshot.count && std::string_view(snapshot.names + snapshot.offsets[index]) == name) return true;
+  const std::size_t length = name.size() + 1;
+  if ((snapshot.count == snapshot.entryRoom || snapshot.used + length > snapshot.nameRoom) &&
+      !makeRoom(snapshot, snapshot.count, snapshot.used, length))
+    return false;
+  std::uint32_t* at = snapshot.offsets + index;  // the storage may have moved
+  std::uint32_t* end = snapshot.offsets + snapshot.count;
+  name.copy(snapshot.names + snapshot.used, name.size());
+  snapshot.names[snapshot.used + name.size()] = '\0';
+  std::copy_backward(at, end, end + 1);
+  *at = static_cast<std::uint32_t>(snapshot.used);
+  snapshot.used += name.size() + 1;
+  ++snapshot.count;
   return true;
 }
 
@@ -151,7 +193,7 @@ FolderSnapshot* find(const char* folder, const std::string_view* wanted) {
   for (FolderSnapshot& snapshot : snapshots) {
     if (!snapshot.inUse || std::strcmp(snapshot.folder, folder) != 0) continue;
     const bool current = sameFolder(snapshot.identity, identity) &&
-                         (wanted == nullptr || findWithoutCase(snapshot, *wanted) != nullptr);
+                         (wanted == nullptr || snapshot.complete || findWithoutCase(snapshot, *wanted) != nullptr);
     if (current) {
       snapshot.lastUse = ++useClock;
       return &snapshot;
@@ -230,6 +272,36 @@ bool scanWithoutCase(const char* folder, std::string_view name, char (&found)[kE
   }
   ::close(fd);
   return any;
+}
+
+void entryMade(const char* resolvedPath) {
+  if (resolvedPath == nullptr) return;
+  char absolute[kPathCapacity];
+  const std::string_view path(resolvedPath);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // The folder as the resolver names it when it looks for the entry: with its final "/".
+  if (name.empty() || name.size() >= kEntryNameCapacity ||
+      !absolutePath(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1), absolute))
+    return;
+  const std::lock_guard<std::mutex> lock(guard);
+  struct stat identity {};
+  const bool known = stat(absolute, &identity) == 0;
+  for (FolderSnapshot& snapshot : snapshots) {
+    if (!snapshot.inUse || !sameFolderPath(snapshot.folder, absolute)) continue;
+    if (!known || snapshot.holders != 0 || !takeIn(snapshot, name)) {
+      snapshot.inUse = snapshot.holders != 0;  // a listing still walks it: it stays, apart
+      snapshot.folder[0] = '\0';
+      continue;
+    }
+    snapshot.identity = identity;
+    snapshot.complete = true;
+  }
+}
+
+void entriesMadeDone() {
+  const std::lock_guard<std::mutex> lock(guard);
+  for (FolderSnapshot& snapshot : snapshots) snapshot.complete = false;
 }
 
 void hold(FolderSnapshot& snapshot) {

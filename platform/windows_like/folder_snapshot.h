@@ -3,7 +3,8 @@
 // (without case, upper-case fold; entries that differ only in case by their bytes). The path resolver finds each component in them and the folder listing walks them, so that a click that
 // lists the route folder and opens each of its files neither reads the folder again for every file nor
 // asks for memory. A snapshot is read again when its folder's identity or times change, and when a name
-// asked for is missing from it (the entry may have been made within the same tick of the file clock).
+// asked for is missing from it (the entry may have been made within the same tick of the file clock),
+// unless the host has reported every change since it was read (entryMade, portable/host.h).
 // Like the module's entries, they are used from one thread, the host's panel thread.
 #ifndef KAVEL_PLATFORM_WINDOWS_LIKE_FOLDER_SNAPSHOT_H
 #define KAVEL_PLATFORM_WINDOWS_LIKE_FOLDER_SNAPSHOT_H

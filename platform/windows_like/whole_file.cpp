@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,25 @@ void removeLeftoversOnce(Process& process, const SplitPath& path, std::string_vi
   cleaned.push_back(std::move(where));
 }
 
+constexpr int kMostLinks = 40;  // as the kernel follows them
+
+// The file a path names, its symbolic links followed one after another: a save replaces that file
+// and leaves the links as they are, as the Windows profile writer writes through a link. A link that
+// points where nothing is names the file to be made there. Empty when the links loop or cannot be read.
+std::string linkTarget(const std::string& path) {
+  std::string target = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+    char next[PATH_MAX];
+    const ssize_t length = ::readlink(target.c_str(), next, sizeof next);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof next) return {};
+    const std::string_view link(next, static_cast<std::size_t>(length));
+    target = link.front() == '/' ? std::string(link) : split(target).folder + std::string(link);
+  }
+  return {};
+}
+
 }  // namespace
 
 void setDurableWrites(bool durable) { durableWrites = durable; }
@@ -158,9 +178,14 @@ std::string currentFolder() {
   return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
 }
 
-ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* seen) {
+ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* seen, bool* link) {
   // Without blocking: a FIFO in the file's place would otherwise hold the open until a writer came.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Not through a symbolic link at first, which tells the caller whether it is one at no cost.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  const bool isLink = fd < 0 && errno == ELOOP;
+  if (isLink) fd = ::open(path.c_str(), kFlags);
+  if (link != nullptr) *link = isLink;
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   struct stat local {};
   struct stat& info = seen != nullptr ? *seen : local;
@@ -195,13 +220,16 @@ ReadResult readWholeFile(const std::string& path, std::string& content, struct s
 }
 
 bool replaceFile(const std::string& path, const std::string& content, const struct stat* old,
-                 std::string_view current) {
+                 std::string_view current, bool throughLink) {
+  // The read before found whether the path is a symbolic link: a link is written through.
+  const std::string target = throughLink ? linkTarget(path) : path;
+  if (target.empty()) return false;
   Process& process = thisProcess();
   // A file we may not write stays as it is, as Windows keeps a read-only file: the rename would
   // replace it all the same, since it asks only for the folder's rights.
-  if (old != nullptr && !mayWrite(process, path, *old)) return false;
+  if (old != nullptr && !mayWrite(process, target, *old)) return false;
 
-  const SplitPath parts = split(path);
+  const SplitPath parts = split(target);
   removeLeftoversOnce(process, parts, current);
   std::string temp;
   int fd = -1;
@@ -219,7 +247,7 @@ bool replaceFile(const std::string& path, const std::string& content, const stru
   if (old != nullptr && (!process.umaskKnown || (mode & process.umask) != 0)) ok = fchmod(fd, mode) == 0;
   ok = ok && writeAll(fd, content) && (!durableWrites || fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   return ok;
 }

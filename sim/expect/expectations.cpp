@@ -42,8 +42,9 @@ std::vector<std::string> linesOf(const std::string& content) {
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
   const PathKind kind = pathKind(resolved);
-  const bool present = kind == PathKind::File;
-  const std::optional<std::string> content = present ? readWholeFile(resolved) : std::nullopt;
+  FileProblem problem = FileProblem::None;
+  const std::optional<std::string> content =
+      expectation.fileCheck == FileCheck::Missing ? std::nullopt : readWholeFile(resolved, &problem);
   bool holds = false;
   switch (expectation.fileCheck) {
     case FileCheck::Missing: holds = kind == PathKind::Missing; break;
@@ -58,8 +59,10 @@ bool checkFile(const Expectation& expectation, std::ostream& report) {
   if (holds) return true;
   if (expectation.fileCheck == FileCheck::Missing) {
     report << "  " << expectation.path << " exists\n";
-  } else if (!content) {
+  } else if (problem == FileProblem::Missing) {
     report << "  " << expectation.path << " does not exist\n";
+  } else if (!content) {
+    report << "  " << expectation.path << ": " << problemWords(problem) << "\n";
   } else {
     const auto lines = linesOf(*content);
     report << "  " << expectation.path << " holds " << lines.size() << " lines; the first:\n";

@@ -40,6 +40,12 @@ void closePeerWindow();
 // own file calls would find it: on the portable platform each component matched without case.
 std::string resolveSimulatorPath(const std::string& path);
 
+// The set-up made a file or folder at that resolved path: the portable platform's listing of its
+// folder takes it in, instead of reading the folder again for the next path. Then the set-up's end,
+// after which the module's calls find the folders as they are.
+void simulatorEntryMade(const std::string& resolvedPath);
+void simulatorEntriesMade();
+
 // Whether the simulator folder is kavelsim's own scratch folder, thrown away after the run: the files
 // the module replaces there need not be flushed to the disk. A folder the user names keeps that.
 void useScratchFolder(bool scratch);

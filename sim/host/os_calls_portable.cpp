@@ -54,6 +54,10 @@ void closePeerWindow() {
   peerWindow = 0;
 }
 
+void simulatorEntryMade(const std::string& resolvedPath) { kavel::portable::entryMade(resolvedPath.c_str()); }
+
+void simulatorEntriesMade() { kavel::portable::entriesMadeDone(); }
+
 std::string resolveSimulatorPath(const std::string& path) {
   // The resolved path is about as long as the one written; grow the buffer if the resolver asks.
   for (std::size_t size = path.size() * 2 + 256; size <= kLongestPath; size *= 2) {

@@ -137,6 +137,10 @@ void closePeerWindow() {
 // The Windows file system finds every component without regard to case already.
 std::string resolveSimulatorPath(const std::string& path) { return path; }
 
+void simulatorEntryMade(const std::string&) {}
+
+void simulatorEntriesMade() {}
+
 // The module's profile writes are the real WritePrivateProfileStringA, durable as Windows makes them.
 void useScratchFolder(bool) {}
 

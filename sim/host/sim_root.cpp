@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "sim/host/os_calls.h"
@@ -33,6 +34,29 @@ std::string randomSuffix() {
   for (int i = 0; i < 12; ++i, bits >>= 4) suffix.push_back(kDigits[bits & 0xF]);
   return suffix;
 }
+
+// The folders the set-up has found or made, so that each is looked at once.
+class SetUpFolders {
+ public:
+  // Makes the folders of the path that are missing, one level at a time, reporting each; false when
+  // one cannot be made or is not a folder.
+  bool make(const std::filesystem::path& folder) {
+    if (known_.count(folder.generic_string()) != 0) return true;
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+      made /= part;
+      std::error_code code;
+      if (pathKind(made.string()) == PathKind::Folder) continue;
+      if (!makeNewFolder(made, code)) return false;
+      simulatorEntryMade(made.generic_string());
+    }
+    known_.insert(folder.generic_string());
+    return true;
+  }
+
+ private:
+  std::unordered_set<std::string> known_;
+};
 
 }  // namespace
 
@@ -144,18 +168,23 @@ std::optional<SimRoot> makeSimRoot(const std::optional<std::string>& requested, 
 }
 
 std::string writeScenarioFiles(const Scenario& scenario) {
+  // Every entry made is reported, so that no folder is read again for each file made into it.
+  struct EndOfSetUp {
+    ~EndOfSetUp() { simulatorEntriesMade(); }
+  } endOfSetUp;
+  SetUpFolders folders;
   for (const FileSetup& file : scenario.files) {
     const auto failed = [&](const std::string& what) {
       return scenario.path + ":" + std::to_string(file.line) + ": cannot " + what + " " + file.path;
     };
     const std::filesystem::path resolved = resolveSimulatorPath(file.path);
-    std::error_code code;
     if (file.folder) {
-      if (!makeFolders(resolved, code)) return failed("make the folder");
+      if (!folders.make(resolved)) return failed("make the folder");
       continue;
     }
-    if (resolved.has_parent_path() && !makeFolders(resolved.parent_path(), code)) return failed("make the folders of");
+    if (resolved.has_parent_path() && !folders.make(resolved.parent_path())) return failed("make the folders of");
     if (!writeWholeFile(resolved, file.content)) return failed("write");
+    simulatorEntryMade(resolved.generic_string());
   }
   return {};
 }

@@ -1,29 +1,31 @@
+// What reading and writing files for people says and does alike on every system; file_io_disk.cpp
+// and file_io_memory.cpp hold the rest.
 #include "sim/os/file_io.h"
 
-#include <cstdio>
-#include <memory>
-
 namespace kavelsim {
-namespace {
 
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
-  std::string content;
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get());
-    content.append(buffer, count);
-    if (count < sizeof buffer) break;
+const char* problemWords(FileProblem problem) {
+  switch (problem) {
+    case FileProblem::None: return "it can be read";
+    case FileProblem::Missing: return "no such file";
+    case FileProblem::NotRegular: return "not a regular file";
+    case FileProblem::Unreadable: return "it cannot be read";
   }
-  if (std::ferror(file.get()) != 0) return std::nullopt;
-  return content;
+  return "it cannot be read";
+}
+
+bool writeOutputFile(const std::string& path, const std::string& bytes, const char* what, std::string& error) {
+  OutputFile file(path);
+  if (!file) {
+    error = std::string("cannot write the ") + what + " " + path;
+    return false;
+  }
+  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file.commit()) {
+    error = std::string("the ") + what + " could not be written in full to " + path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kavelsim

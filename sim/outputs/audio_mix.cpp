@@ -7,6 +7,7 @@
 
 #include "sim/host/os_calls.h"
 #include "sim/host/sim_root.h"
+#include "sim/os/file_io.h"
 #include "sim/outputs/media_libraries.h"
 #include "sim/scenario/numbers.h"
 
@@ -38,16 +39,21 @@ float limited(float sample) {
   return sample < 0.0f ? -bent : bent;
 }
 
-std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also) {
+// The recording in the run's folder, else where the user's folder has it.
+std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also,
+                                           FileProblem& problem) {
   std::string error;
   const SoundFileFunctions* sndfile = soundFileFunctions(error);
   const ResamplerFunctions* samplerate = resamplerFunctions(error);
   if (sndfile == nullptr || samplerate == nullptr) return std::nullopt;
   SF_INFO info{};
-  SNDFILE* file = sndfile->open(resolveSimulatorPath(path).c_str(), SFM_READ, &info);
-  if (file == nullptr && also) {
-    if (const auto found = findBelow(*also, path)) file = sndfile->open(found->string().c_str(), SFM_READ, &info);
+  std::optional<InputFile> input;
+  input.emplace(resolveSimulatorPath(path));
+  if (input->problem() == FileProblem::Missing && also) {
+    if (const auto found = findBelow(*also, path)) input.emplace(found->string());
   }
+  problem = input->problem();
+  SNDFILE* file = *input ? sndfile->openDescriptor(input->descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -175,7 +181,13 @@ sf_count_t memoryTell(void* user) { return static_cast<Memory*>(user)->position;
 
 const std::optional<std::vector<float>>& SoundFiles::load(const std::string& path) {
   auto found = files_.find(path);
-  if (found == files_.end()) found = files_.emplace(path, readMono(path, also_)).first;
+  if (found == files_.end()) {
+    FileProblem problem = FileProblem::None;
+    found = files_.emplace(path, readMono(path, also_, problem)).first;
+    // A missing recording is the usual case (the module ships none); anything else in its place is news.
+    if (problem != FileProblem::None && problem != FileProblem::Missing)
+      notes_.push_back("the recording " + path + " is " + problemWords(problem) + ": it plays nothing");
+  }
   return found->second;
 }
 
@@ -205,14 +217,15 @@ bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<Soun
   // Past what plain WAV's 32-bit sizes count, RF64: the same samples, sizes that cannot wrap.
   const int container = mixFileFormat(mix.timing.totalFrames) == MixFileFormat::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
   SF_INFO info = monoInfo(container | SF_FORMAT_PCM_16);
-  SNDFILE* file = sndfile->open(path.c_str(), SFM_WRITE, &info);
+  OutputFile output(path);
+  SNDFILE* file = output ? sndfile->openDescriptor(output.descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
   if (file == nullptr) {
-    error = "cannot write the audio " + path + ": " + sndfile->errorText(nullptr);
+    error = "cannot write the audio " + path + (output ? std::string(": ") + sndfile->errorText(nullptr) : std::string());
     return false;
   }
   const bool written = writeFrames(*sndfile, file, mix, requests, files);
   const bool closed = sndfile->close(file) == 0;
-  if (!written || !closed) {
+  if (!written || !closed || !output.commit()) {
     error = "the audio could not be written in full to " + path;
     return false;
   }

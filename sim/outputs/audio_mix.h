@@ -25,10 +25,13 @@ class SoundFiles {
   // Frames at the mix's rate; -1 when the file is missing or not a sound file libsndfile reads.
   std::int64_t length(const std::string& path);
   const std::vector<float>& frames(const std::string& path);
+  // A word for each recording that stands in the folder but is no file to read (a FIFO, a folder).
+  const std::vector<std::string>& notes() const { return notes_; }
 
  private:
   std::optional<std::filesystem::path> also_;
   std::map<std::string, std::optional<std::vector<float>>> files_;
+  std::vector<std::string> notes_;
   const std::optional<std::vector<float>>& load(const std::string& path);
 };
 

@@ -53,6 +53,7 @@ bool find(void* handle, Function& function, const char* name, std::string& missi
 
 bool fillSoundFile(void* handle, SoundFileFunctions& table, std::string& missing) {
   bool all = find(handle, table.open, "sf_open", missing);
+  all = find(handle, table.openDescriptor, "sf_open_fd", missing) && all;
   all = find(handle, table.openVirtual, "sf_open_virtual", missing) && all;
   all = find(handle, table.readFrames, "sf_readf_float", missing) && all;
   all = find(handle, table.writeFrames, "sf_writef_float", missing) && all;

@@ -15,6 +15,7 @@ namespace kavelsim {
 
 struct SoundFileFunctions {
   decltype(&sf_open) open = nullptr;
+  decltype(&sf_open_fd) openDescriptor = nullptr;
   decltype(&sf_open_virtual) openVirtual = nullptr;
   decltype(&sf_readf_float) readFrames = nullptr;
   decltype(&sf_writef_float) writeFrames = nullptr;

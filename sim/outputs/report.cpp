@@ -1,6 +1,7 @@
 #include "sim/outputs/report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "module/catalogue.h"
@@ -8,6 +9,7 @@
 #include "sim/interface/recordings.h"
 #include "sim/interface/tokens.h"
 #include "sim/outputs/report_page.h"
+#include "sim/outputs/sha256.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -35,6 +37,21 @@ std::string base64(std::string_view bytes) {
     out.push_back(i + 2 < bytes.size() ? kBase64[word & 63] : '=');
   }
   return out;
+}
+
+// A script or a style block as the content security policy names it.
+std::string policyHash(std::string_view text) {
+  const std::array<std::uint8_t, 32> digest = sha256(text);
+  return "'sha256-" + base64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) + "'";
+}
+
+// Nothing but the page's own scripts and styles, and the pictures and audio it carries.
+const std::string& reportPolicy() {
+  static const std::string policy =
+      "<meta http-equiv=\"Content-Security-Policy\"\n      content=\"default-src 'none'; img-src data:; media-src data:; "
+      "style-src " + policyHash(kReportStyle) + "; script-src " + policyHash(kReportErrorCounter) + " " +
+      policyHash(kReportScript) + "\">\n";
+  return policy;
 }
 
 // A number JSON can hold: non-finite values are drawn as 0.
@@ -332,11 +349,17 @@ std::string reportPage(const ReportInput& input) {
   json.key("audioNote").str(input.audioNote);
   json.close('}');
 
-  std::string page = kReportHead;
+  std::string page = kReportTop;
+  page += reportPolicy();
+  page += kReportTitle;
+  page.append("<script>").append(kReportErrorCounter).append("</script>\n");
+  page.append("<style>").append(kReportStyle).append("</style>\n");
+  page += kReportBody;
   page += "<script type=\"application/json\" id=\"run-data\">";
   page += json.text();
   page += "</script>\n";
-  page += kReportScript;
+  page.append("<script>").append(kReportScript).append("</script>\n");
+  page += kReportEnd;
   return page;
 }
 

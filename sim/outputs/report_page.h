@@ -4,24 +4,28 @@
 
 namespace kavelsim {
 
-inline constexpr char kReportHead[] = R"html(<!DOCTYPE html>
+// The page opens with a content security policy that lets it run only its own two scripts and use
+// only its own styles, each named by its SHA-256 hash (report.cpp puts them in): markup that ever slipped
+// through the escaping of the run's text would find no script run and no style applied.
+inline constexpr char kReportTop[] = R"html(<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy"
-      content="default-src 'none'; img-src data:; media-src data:; style-src 'unsafe-inline';
-               script-src 'unsafe-inline'">
-<title>kavelsim run</title>
-<script>
+)html";
+inline constexpr char kReportTitle[] = "<title>kavelsim run</title>\n";
+
+// Counts the page's script errors for the tests that open it.
+inline constexpr char kReportErrorCounter[] = R"js(
 document.documentElement.dataset.errors = "0";
 window.addEventListener("error", function (event) {
   var count = Number(document.documentElement.dataset.errors) + 1;
   document.documentElement.dataset.errors = String(count);
   document.documentElement.dataset.lastError = String(event.message);
 });
-</script>
-<style>
+)js";
+
+inline constexpr char kReportStyle[] = R"css(
 body { font: 14px/1.4 system-ui, sans-serif; margin: 16px 20px; color: #1d2328; background: #f6f7f9; }
 h1 { font-size: 20px; margin: 0 0 4px; }
 h2 { font-size: 16px; margin: 18px 0 6px; }
@@ -54,8 +58,9 @@ td.ok { color: #1b7f3b; font-weight: 600; }
 td.failed { color: #b3261e; font-weight: 600; }
 td code { font-size: 12px; }
 td pre.detail { font-size: 11px; margin: 4px 0 0; color: #6b2620; white-space: pre-wrap; }
-</style>
-</head>
+)css";
+
+inline constexpr char kReportBody[] = R"html(</head>
 <body>
 <h1 id="title">kavelsim run</h1>
 <p id="summary"></p>
@@ -79,7 +84,7 @@ td pre.detail { font-size: 11px; margin: 4px 0 0; color: #6b2620; white-space: p
 </table>
 )html";
 
-inline constexpr char kReportScript[] = R"html(<script>
+inline constexpr char kReportScript[] = R"js(
 "use strict";
 (function () {
   var data = JSON.parse(document.getElementById("run-data").textContent);
@@ -525,8 +530,9 @@ inline constexpr char kReportScript[] = R"html(<script>
   }
   document.documentElement.dataset.ready = "1";
 })();
-</script>
-</body>
+)js";
+
+inline constexpr char kReportEnd[] = R"html(</body>
 </html>
 )html";
 

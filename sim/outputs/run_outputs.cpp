@@ -1,7 +1,6 @@
 #include "sim/outputs/run_outputs.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
 #include "sim/host/simulation.h"
@@ -46,21 +45,6 @@ constexpr std::int64_t kMostReportAudioSeconds = 2 * kSecondsPerHour;
 std::string absoluteFrom(const std::filesystem::path& folder, const std::string& path) {
   const std::filesystem::path given(path);
   return given.is_absolute() ? given.string() : (folder / given).string();
-}
-
-bool writeFile(const std::string& path, const std::string& bytes, std::string& error, const char* what) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = std::string("cannot write the ") + what + " " + path;
-    return false;
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) {
-    error = std::string("the ") + what + " could not be written in full to " + path;
-    return false;
-  }
-  return true;
 }
 
 // Recordings the module played that the folders do not hold, each path once, in the order played.
@@ -173,7 +157,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
       return false;
     }
     const std::string path = absoluteFrom(startFolder_, request_.picture);
-    if (!writeFile(path, pictures_.front().png, error, "picture")) {
+    if (!writeOutputFile(path, pictures_.front().png, "picture", error)) {
       err << "kavelsim: " << error << "\n";
       return false;
     }
@@ -187,14 +171,13 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
       if (!ok) error = "the timeline could not be written to standard output";
     } else {
       const std::string path = absoluteFrom(startFolder_, *request_.timeline);
-      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      OutputFile file(path);
       if (!file) {
         ok = false;
         error = "cannot write the timeline " + path;
       } else {
-        timeline_->write(file);
-        file.flush();
-        ok = static_cast<bool>(file);
+        timeline_->write(file.stream());
+        ok = file.commit();
         if (!ok) error = "the timeline could not be written in full to " + path;
       }
     }
@@ -208,6 +191,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   SoundFiles files(request_.recordings);
   const Mix mix = planMix(history_->sounds, scenario_.clock.rate, kMixFramesPerSecond, scenario_.runTicks,
                          [&](const SoundRequest& request) { return files.length(request.path); });
+  for (const std::string& note : files.notes()) err << "kavelsim: " << note << "\n";
   if (request_.audio) {
     const std::string path = absoluteFrom(startFolder_, *request_.audio);
     if (!writeMixWav(path, mix, history_->sounds, files, error)) {
@@ -254,7 +238,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   input.pictures = std::move(pictures_);
   input.picturesNote = pictureError_;
   const std::string path = absoluteFrom(startFolder_, *request_.report);
-  if (!writeFile(path, reportPage(input), error, "report")) {
+  if (!writeOutputFile(path, reportPage(input), "report", error)) {
     err << "kavelsim: " << error << "\n";
     return false;
   }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "sim/os/file_io.h"
@@ -35,7 +35,9 @@ std::string number(float value) {
 
 std::string position(tug::Position point) { return number(point.latitude) + " " + number(point.longitude); }
 
-// Every number the module's scans take from the file, in order, and how many rows there are.
+// Every number the module's scans take from the file, in order, and how many rows there are. Only
+// the rows the module reads keep their numbers: the rest are counted, so a file of any length is
+// read in the same small memory.
 struct Scanned {
   std::vector<double> values;  // anchor latitude, longitude, straight length, then six a row
   int anchorNumbers = 0;
@@ -58,9 +60,10 @@ Scanned scanAll(const std::string& path) {
     float row[kRowNumbers] = {};
     const int count = kavel::platform::textScanRow(file, row);
     if (count < 1) break;
+    if (scanned.rows < tug::kRouteRows)
+      for (int i = 0; i < count; ++i) scanned.values.push_back(static_cast<double>(row[i]));
     ++scanned.rows;
     scanned.lastRowNumbers = count;
-    for (int i = 0; i < count; ++i) scanned.values.push_back(static_cast<double>(row[i]));
     if (count < kRowNumbers) break;
   }
   kavel::platform::textClose(file);
@@ -107,22 +110,42 @@ struct TextWord {
   int line = 0;
 };
 
-std::vector<TextWord> textWords(const std::string& content) {
-  std::vector<TextWord> words;
-  int line = 1;
-  std::string word;
-  for (const char c : content) {
-    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      if (!word.empty()) words.push_back(TextWord{std::move(word), line});
-      word.clear();
-      if (c == '\n') ++line;
-    } else {
-      word.push_back(c);
+// The words of a file as a person reads them (runs of anything but blanks), each with its line, one
+// at a time, so that a file of any length is read in the same small memory. A word is kept up to
+// kLongestWord bytes; what is longer is shown cut.
+constexpr std::size_t kLongestWord = 256;
+
+class TextWords {
+ public:
+  explicit TextWords(std::FILE* file) : file_(file) {}
+
+  bool next(TextWord& word) {
+    word.text.clear();
+    int c = std::getc(file_);
+    for (; c != EOF && blank(c); c = std::getc(file_))
+      if (c == '\n') ++line_;
+    if (c == EOF) return false;
+    word.line = line_;
+    bool cut = false;
+    for (; c != EOF && !blank(c); c = std::getc(file_)) {
+      if (word.text.size() < kLongestWord)
+        word.text.push_back(static_cast<char>(c));
+      else
+        cut = true;
     }
+    if (c == '\n') ++line_;
+    if (cut) word.text += "...";
+    return true;
   }
-  if (!word.empty()) words.push_back(TextWord{std::move(word), line});
-  return words;
-}
+
+ private:
+  static bool blank(int c) { return std::isspace(c) != 0; }
+  std::FILE* file_;
+  int line_ = 1;
+};
+
+// Lines past where the module stops reading are named one by one up to this many, then counted.
+constexpr int kMostLinesNamed = 10;
 
 // How much of `piece` the Windows runtime's scan takes as one number: "%f" takes a sign, digits with
 // one point and an exponent (e, E, d or D); "%i" a sign and a hexadecimal (0x), octal (0) or decimal
@@ -169,17 +192,25 @@ std::string lineOf(int line) { return "line " + std::to_string(line) + ", "; }
 // Every word the module reads otherwise than it is written, where a word gives two numbers, where the
 // module stops reading and why, and each line it never reads.
 void compareWithText(const std::string& path, const Scanned& scanned, std::vector<std::string>& warnings) {
-  const std::vector<TextWord> words = textWords(readWholeFile(path).value_or(std::string()));
-  // The module reads ten rows; the scan above reads on to count them all.
-  const std::size_t readable = std::min<std::size_t>(scanned.values.size(), kAnchorNumbers + tug::kRouteRows * kRowNumbers);
+  const InputFile file(path);
+  if (!file) return;
+  TextWords words(file.stream());
+  // The module reads ten rows; the scan above counts the rest.
+  const std::size_t readable = scanned.values.size();
+  const bool pastTenRows = scanned.rows > tug::kRouteRows;
   std::size_t index = 0;
   std::optional<int> stoppedAt;
   std::string stopNote;
-  for (const TextWord& word : words) {
+  int linesNamed = 0;
+  int linesCounted = 0;
+  for (TextWord word; words.next(word);) {
     if (stoppedAt) {
       if (word.line == *stoppedAt) continue;
-      warnings.push_back("line " + std::to_string(word.line) + " is not read" + stopNote);
       stoppedAt = word.line;
+      if (linesNamed++ < kMostLinesNamed)
+        warnings.push_back("line " + std::to_string(word.line) + " is not read" + stopNote);
+      else
+        ++linesCounted;
       continue;
     }
     std::string rest = word.text;
@@ -187,7 +218,7 @@ void compareWithText(const std::string& path, const Scanned& scanned, std::vecto
       const bool whole = index == kAnchorNumbers - 1;
       const std::size_t length = index < readable ? numberLength(rest, whole) : 0;
       if (length == 0) {
-        if (index >= readable && index < scanned.values.size()) {
+        if (index >= readable && pastTenRows) {
           warnings.push_back(lineOf(word.line) + placeOf(index) + ": '" + rest + "' is not read: the module reads " +
                              std::to_string(tug::kRouteRows) + " rows");
           stopNote = ": the module reads " + std::to_string(tug::kRouteRows) + " rows";
@@ -213,6 +244,9 @@ void compareWithText(const std::string& path, const Scanned& scanned, std::vecto
                            placeOf(index) + ", what follows ('" + rest + "')");
     }
   }
+  if (linesCounted > 0)
+    warnings.push_back("and " + std::to_string(linesCounted) + " more lines, to line " + std::to_string(*stoppedAt) +
+                       ", are not read" + stopNote);
 }
 
 }  // namespace
@@ -224,6 +258,11 @@ bool RouteCheck::taken() const {
 RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position>& near) {
   RouteCheck check;
   check.near = near;
+  // A FIFO or a device in the file's place is no route file, and opening it must not wait.
+  if (const InputFile file(path); !file) {
+    check.problem = file.problem();
+    return check;
+  }
   kavel::platform::TextFile* probe = kavel::platform::textOpen(path.c_str());
   if (probe == nullptr) return check;
   kavel::platform::textClose(probe);

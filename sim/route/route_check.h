@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "sim/os/file_io.h"
 #include "tug/route.h"
 
 namespace kavelsim {
 
 struct RouteCheck {
   bool opened = false;
+  FileProblem problem = FileProblem::None;  // why it was not opened, when kavelsim knows
   bool usable = false;  // the module would take it: an anchor, a straight length and a row
   kavel::tug::TugRoute route;  // the rows filled
   int anchorNumbers = 0;       // of the three the first line should give
-  int rowsInFile = 0;          // every row the file holds, beyond ten too
+  int rowsInFile = 0;          // every row the file holds, beyond ten too (counted, not kept)
   int lastRowNumbers = 6;      // numbers of the last row read
   std::vector<std::string> warnings;
   std::optional<kavel::tug::Position> near;

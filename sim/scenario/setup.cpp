@@ -8,16 +8,17 @@ namespace kavelsim {
 
 void checkRelativePath(const std::string& path, int line) {
   if (path.empty()) failAt(line, "empty path");
-  const std::string quoted = quotedText(path, '\'');
+  // Shown only in a message: a set-up of thousands of paths makes none of them.
+  const auto quoted = [&] { return quotedText(path, '\''); };
   if (path[0] == '/' || path[0] == '\\')
-    failAt(line, "path " + quoted + " is absolute; paths are relative to the simulator folder");
-  if (path.find(':') != std::string::npos) failAt(line, "path " + quoted + " names a drive or stream (':')");
+    failAt(line, "path " + quoted() + " is absolute; paths are relative to the simulator folder");
+  if (path.find(':') != std::string::npos) failAt(line, "path " + quoted() + " names a drive or stream (':')");
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("/\\", start);
     if (end == std::string::npos) end = path.size();
     if (path.compare(start, end - start, "..") == 0)
-      failAt(line, "path " + quoted + " leaves the simulator folder ('..')");
+      failAt(line, "path " + quoted() + " leaves the simulator folder ('..')");
     start = end + 1;
   }
 }

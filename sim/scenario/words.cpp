@@ -54,21 +54,32 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
-// Optimal string alignment distance, capitals ignored.
-std::size_t spellingDistance(std::string_view a, std::string_view b) {
+// Optimal string alignment distance, capitals ignored, worked out only as far as `limit`: a distance
+// beyond it comes back as limit + 1. Only the cells within `limit` of the diagonal can hold so small a
+// distance, so the work is that band's, and two names whose lengths differ by more are not compared.
+std::size_t spellingDistance(std::string_view a, std::string_view b, std::size_t limit) {
+  const std::size_t far = limit + 1;
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return far;
   const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  std::vector<std::size_t> before(b.size() + 1, far), previous(b.size() + 1, far), current(b.size() + 1, far);
+  for (std::size_t j = 0; j <= std::min(b.size(), limit); ++j) previous[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    current[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
+    const std::size_t first = i > limit ? i - limit : 1;
+    const std::size_t last = std::min(b.size(), i + limit);
+    current[first - 1] = first == 1 ? std::min(i, far) : far;
+    std::size_t best = current[first - 1];
+    for (std::size_t j = first; j <= last; ++j) {
       const bool same = lower(a[i - 1]) == lower(b[j - 1]);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+      std::size_t cell = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
       if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
-        current[j] = std::min(current[j], before[j - 2] + 1);
+        cell = std::min(cell, before[j - 2] + 1);
+      current[j] = std::min(cell, far);
+      best = std::min(best, current[j]);
     }
-    before = previous;
-    previous = current;
+    if (last < b.size()) current[last + 1] = far;
+    if (best > limit) return far;
+    std::swap(before, previous);
+    std::swap(previous, current);
   }
   return previous[b.size()];
 }
@@ -180,7 +191,7 @@ std::vector<std::string> nearestNames(std::string_view word, const std::vector<s
   const std::size_t allowed = std::clamp<std::size_t>(word.size() / 3, 1, 3);
   std::vector<std::pair<std::size_t, std::size_t>> near;  // distance, index
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::size_t distance = spellingDistance(word, names[i]);
+    const std::size_t distance = spellingDistance(word, names[i], allowed);
     if (distance <= allowed && names[i] != word) near.emplace_back(distance, i);
   }
   std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -5,11 +5,11 @@
 // profile convention (profile_model.h), not the platform's reader.
 //
 // Input: one byte per row of the file (the value the cockpit holds at the save), then the file.
-#include <unistd.h>
-
+//
+// The file lives in memory (memory_files.h): the module's load and save and the platform's profile
+// functions are the real ones, the disk beneath them is not, so that an input costs no system call.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,8 @@
 #include "module/gauge_logic.h"
 #include "module/random.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/memory_files.h"
 #include "tests/fuzz/profile_model.h"
-#include "tests/fuzz/scratch_folder.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -28,7 +28,6 @@ using kavel::fuzz::require;
 
 constexpr std::size_t kRowCount = std::size(kavel::kStateRows);
 constexpr std::size_t kLongestInput = 4096;
-constexpr char kStateFolder[] = "gauges/Kavel_cfg";
 // The load reads at most nine characters of a value: "-99999999" to "999999999" come back whole.
 constexpr std::int32_t kValues[] = {0, 1, -1, 7, 375, -375, 1234, 7700, 12345, 99999999, -99999999, 999999999,
                                     -2147483647, 2147483647, 1000000000, 9999};
@@ -86,30 +85,16 @@ bool inOrder(const std::vector<std::string>& kept, const std::vector<std::string
   return at == kept.size();
 }
 
-// The load and save run in the scratch folder, the simulator's main folder; the fuzzer's own
-// current directory is left as it was between inputs.
-class InScratch {
- public:
-  InScratch() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(kavel::fuzz::scratchFile("")); }
-  ~InScratch() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kavel::fuzz::makeScratchFolder();
-  std::filesystem::create_directories(kavel::fuzz::scratchFile(kStateFolder));
-  return 0;
-}
+// An input allocates far less than this, so a use after free within one is still caught; the default
+// quarantine of 256 MiB would hold every input's memory apart and make each touch fresh pages.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kRowCount || size > kLongestInput) return 0;
   const std::string before(reinterpret_cast<const char*>(data) + kRowCount, size - kRowCount);
-  const InScratch scratch;
-  kavel::fuzz::writeScratchFile(kavel::kStateFilePath, before);
+  kavel::fuzz::resetMemoryFiles(kavel::kStateFilePath, before);
   std::vector<std::int32_t> saved(kRowCount);
   {
     kavel::test::FakeHost host;
@@ -125,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     kavel::saveCockpitState();
   }
-  const std::string after = kavel::fuzz::readScratchFile(kavel::kStateFilePath);
+  const std::string after = kavel::fuzz::memoryFile(kavel::kStateFilePath);
   require(inOrder(otherLines(before), otherLines(after)), "every line that is not the module's keeps its bytes");
 
   kavel::test::FakeHost host;

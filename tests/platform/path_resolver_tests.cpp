@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "platform/portable/host.h"
 #include "tests/support/temp_folder.h"
 
@@ -61,6 +62,36 @@ TEST(PathResolver, FindsWhatWasMadeAfterTheFolderWasRead) {
   TempFolder other;
   TempFolder::write("gauges/tug/A.DAT", "");
   EXPECT_EQ(resolved("Gauges/TUG/a.dat"), "gauges/tug/A.DAT");
+}
+
+// A host that reports what it makes (a scenario's set-up): the reported entries are found in every
+// spelling, in listing order among those already there, without the folder being read again; once
+// the host is done, a name it did not report is found again by reading the folder.
+TEST(PathResolver, TakesInWhatTheHostReportsItMade) {
+  TempFolder folder;
+  TempFolder::write("Gauges/TUG/m.dat", "");
+  EXPECT_EQ(resolved("gauges/tug/x"), "Gauges/TUG/x");  // the folders are read and kept
+  char name[platform::kListingNameSize] = {};
+  platform::listClose(platform::listFirst("gauges\\tug\\*.dat", name));  // and the listing's too
+  for (const char* made : {"Gauges/TUG/z.dat", "Gauges/TUG/a.dat", "Gauges/TUG/B.dat", "Gauges/TUG/b.dat"}) {
+    TempFolder::write(made, "");
+    portable::entryMade(made);
+  }
+  TempFolder::makeFolder("Gauges/Kavel_cfg");
+  portable::entryMade("Gauges/Kavel_cfg");
+  EXPECT_EQ(resolved("GAUGES/TUG/Z.DAT"), "Gauges/TUG/z.dat");
+  EXPECT_EQ(resolved("gauges/tug/A.dat"), "Gauges/TUG/a.dat");
+  EXPECT_EQ(resolved("gauges/tug/b.DAT"), "Gauges/TUG/B.dat");  // the first in byte order
+  EXPECT_EQ(resolved("gauges/tug/M.DAT"), "Gauges/TUG/m.dat");
+  EXPECT_EQ(resolved("gauges/kavel_CFG/Kavel.ini"), "Gauges/Kavel_cfg/Kavel.ini");
+  std::string listed;
+  platform::Listing* listing = platform::listFirst("gauges\\tug\\*.dat", name);
+  for (bool more = listing != nullptr; more; more = platform::listNext(listing, name)) listed += std::string(name) + " ";
+  platform::listClose(listing);
+  EXPECT_EQ(listed, "a.dat B.dat b.dat m.dat z.dat ");
+  portable::entriesMadeDone();
+  TempFolder::write("Gauges/TUG/Quiet.dat", "");  // made, and not reported
+  EXPECT_EQ(resolved("gauges/tug/quiet.DAT"), "Gauges/TUG/Quiet.dat");
 }
 
 TEST(PathResolver, RefusesABufferTooSmall) {

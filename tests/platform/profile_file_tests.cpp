@@ -158,5 +158,35 @@ TEST(ProfileWrite, KeepsAccessRightsAndLeavesWhatItCannotReadAlone) {
   EXPECT_TRUE(std::filesystem::is_directory("gauges/Kavel_cfg/Other.ini"));
 }
 
+// As the Windows profile writer writes through a symbolic link: the link stays, the file it points to
+// (through a link to a link too) is replaced; a link that points where nothing is yet gets a new file
+// there; a loop of links is no file to write.
+TEST(ProfileWrite, WritesThroughASymbolicLink) {
+  TempFolder folder;
+  TempFolder::write("cockpits/tu154/Kavel.ini", "[P]\nK=1\n");
+  TempFolder::makeFolder("gauges/Kavel_cfg");
+  TempFolder::makeFolder("shared");
+  std::filesystem::create_symlink("../cockpits/tu154/Kavel.ini", "shared/current.ini");
+  std::filesystem::create_symlink("../../shared/current.ini", kPath);
+  platform::profileWrite("P", "K", "2", kPath);
+  platform::profileWrite("P", "New", "3", kPath);
+  EXPECT_TRUE(std::filesystem::is_symlink(kPath));
+  EXPECT_TRUE(std::filesystem::is_symlink("shared/current.ini"));
+  EXPECT_EQ(TempFolder::read("cockpits/tu154/Kavel.ini"), "[P]\nK=2\nNew=3\n");
+  EXPECT_EQ(read("p", "new"), "3");
+  for (const auto& entry : std::filesystem::directory_iterator("cockpits/tu154"))
+    EXPECT_EQ(entry.path().filename(), "Kavel.ini") << "no temporary file stays behind";
+
+  std::filesystem::create_symlink("../../cockpits/an2/Kavel.ini", "gauges/Kavel_cfg/Other.ini");
+  TempFolder::makeFolder("cockpits/an2");
+  platform::profileWrite("3D", "Crew", "1", "gauges/Kavel_cfg/Other.ini");
+  EXPECT_TRUE(std::filesystem::is_symlink("gauges/Kavel_cfg/Other.ini"));
+  EXPECT_EQ(TempFolder::read("cockpits/an2/Kavel.ini"), "[3D]\nCrew=1\n");
+
+  std::filesystem::create_symlink("Loop.ini", "gauges/Kavel_cfg/Loop.ini");
+  platform::profileWrite("3D", "Crew", "1", "gauges/Kavel_cfg/Loop.ini");
+  EXPECT_TRUE(std::filesystem::is_symlink("gauges/Kavel_cfg/Loop.ini"));
+}
+
 }  // namespace
 }  // namespace kavel

@@ -223,12 +223,44 @@ LISTING_FOLDERS = ["dir.dat"]
 LISTING_PATTERN = r"Gauges\TUG\*.dat"
 
 
+# Kavel.ini as a symbolic link: to a file of another folder, and to a file not made yet.
+KAVEL_INI_LINKS = [("linked/Kavel.ini", "real/Kavel.ini", "[Panel]\r\nARK1_L=375\r\n"),
+                   ("dangling/Kavel.ini", "made/Kavel.ini", None)]
+
+
+def kavel_ini_links(root):
+    for link, target, text in KAVEL_INI_LINKS:
+        for path in (link, target):
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        if text is not None:
+            with open(os.path.join(root, target), "w", newline="") as out:
+                out.write(text)
+        os.symlink(os.path.relpath(os.path.join(root, target), os.path.dirname(os.path.join(root, link))),
+                   os.path.join(root, link))
+
+
+def links_and_targets(root):
+    """Whether each link is still a link, and the section and key lines of the file it points at."""
+    lines = []
+    for link, target, _ in KAVEL_INI_LINKS:
+        lines.append(f"{link}: {'a link still' if os.path.islink(os.path.join(root, link)) else 'no longer a link'}")
+        path = os.path.join(root, target)
+        if not os.path.isfile(path):
+            lines.append(f"{target}: no file")
+            continue
+        with open(path, newline="") as text:
+            entries = [l.strip() for l in text.read().splitlines() if l.strip()]
+        lines.append(f"{target}: " + " ".join(entries))
+    return lines
+
+
 def listed_through_short_name_only(name):
     return not name.lower().endswith(".dat")
 
 
-def probe_both(args, step, *probe_args, setup=None):
-    """Runs the probe natively and under Wine, each in a fresh folder; returns both outputs' lines."""
+def probe_both(args, step, *probe_args, setup=None, after=None):
+    """Runs the probe natively and under Wine, each in a fresh folder; returns both outputs' lines, and
+    after them what `after` reads from the folder."""
     outputs = []
     exe = os.path.join(args.windows_build, "probes", "platform_probe.exe")
     for side, command, env in (("native", [args.native_probe], None),
@@ -240,7 +272,7 @@ def probe_both(args, step, *probe_args, setup=None):
         if result.returncode != 0:
             print(f"the {side} probe failed (exit {result.returncode}):\n{result.stdout}")
             sys.exit(1)
-        outputs.append(result.stdout.replace("\r\n", "\n").splitlines())
+        outputs.append(result.stdout.replace("\r\n", "\n").splitlines() + (after(folder) if after else []))
     return outputs
 
 
@@ -296,6 +328,9 @@ def platform_comparison(args):
     same = compare_lines("listing of " + LISTING_PATTERN, native, windows) and same
     native, windows = probe_both(args, "scan", "scan")
     same = compare_lines("route-file scans", native, windows) and same
+    native, windows = probe_both(args, "profile-links", "profile-links", setup=kavel_ini_links,
+                                 after=links_and_targets)
+    same = compare_lines("Kavel.ini written through symbolic links", native, windows) and same
     if not same:
         sys.exit(1)
 

@@ -1,11 +1,15 @@
 // The report page's data: strings that cannot end the script element they sit in, and the token
-// curves the scenario's actions draw.
+// curves the scenario's actions draw; the hashes its content security policy names its own script by.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
 #include "sim/outputs/report.h"
+#include "sim/outputs/run_history.h"
+#include "sim/outputs/sha256.h"
 #include "sim/scenario/parser.h"
 
 namespace kavelsim {
@@ -25,6 +29,48 @@ TEST(ReportPage, StringsStayInsideTheirScriptElement) {
       {"\xE2\x80\x94 dash", "\"\xE2\x80\x94 dash\""},  // other UTF-8 stays as it is
   };
   for (const Case& c : cases) EXPECT_EQ(scriptJsonString(c.text), c.json) << c.text;
+}
+
+std::string hex(const std::array<std::uint8_t, 32>& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) text.append({kDigits[byte >> 4], kDigits[byte & 15]});
+  return text;
+}
+
+// The published examples, and lengths about the padding's one block or two.
+TEST(ReportPage, Sha256OfTheStandardsExamples) {
+  const struct {
+    std::string text;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",  // 56 bytes: the length needs a block of its own
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"The quick brown fox jumps over the lazy dog", "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hex(sha256(c.text)), c.digest) << c.text.substr(0, 60);
+}
+
+TEST(ReportPage, ThePolicyAllowsOnlyThePagesOwnScriptsAndStyles) {
+  const auto parsed = parseScenario("run 1\n", "policy.scn");
+  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
+  const RunHistory history(18);
+  ReportInput input;
+  input.scenario = &std::get<Scenario>(parsed);
+  input.history = &history;
+  const std::string page = reportPage(input);
+  const std::size_t from = page.find("Content-Security-Policy");
+  ASSERT_NE(from, std::string::npos);
+  const std::string policy = page.substr(from, page.find('>', from) - from);
+  EXPECT_EQ(policy.find("unsafe"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
+  std::size_t hashes = 0;
+  for (std::size_t at = policy.find("'sha256-"); at != std::string::npos; at = policy.find("'sha256-", at + 1)) ++hashes;
+  EXPECT_EQ(hashes, 3u) << "two scripts and one style block: " << policy;
+  EXPECT_LT(from, page.find("<script")) << "the policy comes before the first script";
 }
 
 TEST(ReportPage, TokenCurvesStepAtSetsAndFollowRamps) {

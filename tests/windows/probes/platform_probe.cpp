@@ -3,6 +3,7 @@
 // the real API (under Wine here), natively our portable stand-in; the Windows suite compares the two.
 //
 //   platform_probe profile            the cockpit state file's cases, in fresh folders below the current one
+//   platform_probe profile-links      the state file written through symbolic links the suite lays out
 //   platform_probe listing PATTERN    the names a listing of PATTERN returns, in order
 //   platform_probe scan               route-file texts as the tug scans them: counts and the bits of
 //                                     every number assigned
@@ -235,6 +236,22 @@ int profileCases() {
   return 0;
 }
 
+// Kavel.ini as a symbolic link, laid out by the suite: "linked/Kavel.ini" points at a file of another
+// folder, "dangling/Kavel.ini" at a file not made yet. Each is read, written through and read again;
+// the suite looks at the links and the files they point at afterwards.
+int profileThroughLinks() {
+  for (const char* path : {"linked/Kavel.ini", "dangling/Kavel.ini"}) {
+    std::printf("case %s\n", path);
+    printRead(Read{"Panel", "ARK1_L", kValueBuffer}, path);
+    platform::profileWrite("Panel", "ARK1_L", "376", path);
+    platform::profileWrite("3D", "Crew", "1", path);
+    std::printf("write [Panel] ARK1_L = \"376\", [3D] Crew = \"1\"\n");
+    printRead(Read{"Panel", "ARK1_L", kValueBuffer}, path);
+    printRead(Read{"3D", "Crew", kValueBuffer}, path);
+  }
+  return 0;
+}
+
 int listing(const char* pattern) {
   char name[platform::kListingNameSize];
   platform::Listing* listing = platform::listFirst(pattern, name);
@@ -333,8 +350,10 @@ bool makeFolder(const std::string& path) { return mkdir(path.c_str(), 0755) == 0
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "profile") == 0) return profileCases();
+  if (argc == 2 && std::strcmp(argv[1], "profile-links") == 0) return profileThroughLinks();
   if (argc == 3 && std::strcmp(argv[1], "listing") == 0) return listing(argv[2]);
   if (argc == 2 && std::strcmp(argv[1], "scan") == 0) return scanCases();
-  std::fprintf(stderr, "usage: platform_probe profile | platform_probe listing PATTERN | platform_probe scan\n");
+  std::fprintf(stderr,
+               "usage: platform_probe profile | profile-links | listing PATTERN | scan\n");
   return 2;
 }

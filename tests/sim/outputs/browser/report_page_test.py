@@ -3,7 +3,7 @@
 
     report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
                         [--speaker NAME]... [--filled LANE]... [--text TEXT]... [--audio]
-                        [--zoom FROM TO --zoomed-text TEXT] [--long TICKS [--summarized LANE]...]
+                        [--zoom FROM TO --zoomed-text TEXT] [--injection] [--long TICKS [--summarized LANE]...]
 
 Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
@@ -18,7 +18,9 @@ show every --summarized lane as a summary over the whole run. With --audio the r
 measured with sox too: it lasts as long as the run at
 the scenario's rate, it sounds right after every sound the trace shows and it is silent wherever
 nothing played: a command sound and a wave play their half second, a looping wave until the next
-wave request, which a request with flag 16 is not while a wave plays.
+wave request, which a request with flag 16 is not while a wave plays. With --injection an inline
+script and an inline event handler are put into a copy of the page: its content security policy must
+refuse both while the page's own script runs, and the same copy without the policy must run them.
 """
 
 import argparse
@@ -97,6 +99,37 @@ class Page(html.parser.HTMLParser):
         self.texts.append(data)
         if self.in_label:
             self.labels.append(data)
+
+
+# Markup as if text of the run had slipped through the escaping: an inline script and an inline event
+# handler, each leaving a mark on the page when it runs.
+INJECTED = ('<script>document.documentElement.dataset.injected = "script";</script>'
+            '<img src="x" onerror="document.documentElement.dataset.injected = \'handler\'">')
+
+
+def injection_refused(binary, page_path, work):
+    """The page's policy refuses injected inline script and handlers while its own script runs; the
+    same page without the policy runs them, so it is the policy that refuses them."""
+    with open(page_path, encoding="utf-8") as page:
+        text = page.read()
+    injected = text.replace("<body>\n", "<body>\n" + INJECTED + "\n", 1)
+    policy_start = injected.index('<meta http-equiv="Content-Security-Policy"')
+    without_policy = injected[:policy_start] + injected[injected.index(">", policy_start) + 1:]
+    failures = []
+    for name, page_text, runs in (("injected.html", injected, False), ("injected-no-policy.html", without_policy, True)):
+        path = os.path.join(work, name)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(page_text)
+        with tempfile.TemporaryDirectory() as profile:
+            dump = browser(binary, profile, "--virtual-time-budget=5000", "--dump-dom", "file://" + path)
+        page = Page()
+        page.feed(dump.stdout)
+        if page.root.get("data-ready") != "1":
+            failures.append(f"{name}: the page's own script did not run")
+        if ("data-injected" in page.root) != runs:
+            failures.append(f"{name}: the injected markup {'did not run' if runs else 'ran'} "
+                            f"({page.root.get('data-injected')})")
+    return failures
 
 
 def peak(audio, start, end):
@@ -184,6 +217,8 @@ def main():
     parser.add_argument("--zoomed-text")
     parser.add_argument("--long", type=int)
     parser.add_argument("--summarized", action="append", default=[])
+    parser.add_argument("--injection", action="store_true",
+                        help="check that the page's policy refuses injected inline script")
     args = parser.parse_args()
 
     binary = chromium()
@@ -234,6 +269,8 @@ def main():
     if page.root.get("data-label-overlaps") != "0":
         failures.append(f"{page.root.get('data-label-overlaps')} labels overlap another label or a mark, first "
                         f"{page.root.get('data-first-overlap')}")
+    if args.injection:
+        failures += injection_refused(binary, page_path, args.work)
 
     speakers = [lane for lane in page.lanes if lane.get("data-kind") == "speaker"]
     names = [lane.get("data-name") for lane in speakers]
