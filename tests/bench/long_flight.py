@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes a long flight from a scenario: its set-up as it stands, its timed actions again every run
-length (the demo's 30,400 ticks) until TICKS, `run TICKS`, and those of its expectations that name a
-tick range (they hold in the first repetition as in the scenario itself; one over the whole run or about
-a file would not).
+length (the demo's 55,000 ticks) until TICKS, `run TICKS`, and those of its expectations that name a
+tick range within the run (they hold in the first repetition as in the scenario itself; one over the
+whole run or about a file would not).
 
     tests/bench/long_flight.py scenarios/demo.scn 10000000 > build/bench/long.scn
 """
@@ -17,9 +17,13 @@ def without_strings(line):
     return re.sub(r'"[^"]*"', '""', line).split("#", 1)[0]
 
 
-def has_range(line):
+def range_end(line):
+    """The last tick of the range an expectation names (`at T`, `in A..B`), or None."""
     words = without_strings(line).split()
-    return "at" in words or "in" in words
+    for word, following in zip(words, words[1:]):
+        if word in ("at", "in"):
+            return int(following.split("..")[-1])
+    return None
 
 
 def main():
@@ -58,7 +62,8 @@ def main():
                     block.append(lines[i])
                     if lines[i].strip() == "end":
                         break
-            if has_range(stripped) and not stripped.startswith("expect file"):
+            last = range_end(stripped)
+            if last is not None and last < ticks and not stripped.startswith("expect file"):
                 expectations.extend(block)
         elif period is None and not actions:
             setup.append(line)
