@@ -9,9 +9,11 @@
 
 #include "sim/expect/expectations.h"
 #include "sim/ground/ground_model.h"
+#include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/interface/crew_flow_document.h"
+#include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface.h"
 #include "sim/interface/recordings.h"
 #include "sim/load/gauge_table.h"
@@ -24,6 +26,7 @@
 #include "sim/route/route_check.h"
 #include "sim/route/route_flight.h"
 #include "sim/scenario/checks.h"
+#include "sim/scenario/clock.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/parser.h"
 #include "sim/scenario/words.h"
@@ -48,6 +51,56 @@ std::ostream& quiet() {
   static std::ostringstream discarded;
   discarded.str({});
   return discarded;
+}
+
+// The one file the module writes in the simulator folder, as it was before a run (or missing).
+struct StateFileCopy {
+  std::string path;  // as the module's calls find it
+  std::optional<std::string> content;
+};
+
+StateFileCopy copyStateFile() {
+  StateFileCopy copy;
+  copy.path = resolveSimulatorPath(stateFilePath());
+  if (pathKind(copy.path) == PathKind::File) copy.content = readWholeFile(copy.path);
+  return copy;
+}
+
+bool restoreStateFile(const StateFileCopy& copy) {
+  if (copy.content) return writeWholeFile(copy.path, *copy.content);
+  std::error_code error;
+  std::filesystem::remove(copy.path, error);
+  return !error;
+}
+
+// The trace lines of the failure reports: the scenario run again from the folder as the first run
+// found it (the run is deterministic), the lines of the failed expectations gathered as it goes. It
+// ends with the folder as the first run left it. False, with the reason, when it cannot run.
+bool addFailureLines(const Options& options, const Scenario& scenario, const StateFileCopy& stateFile,
+                     std::vector<ExpectationResult>& results, std::string& error) {
+  if (!restoreStateFile(stateFile)) {
+    error = "cannot put back " + stateFile.path + " for a second run";
+    return false;
+  }
+  std::ostringstream loadError;
+  std::optional<Module> module = loadModule(options, loadError);
+  if (!module) {
+    error = loadError.str();
+    return false;
+  }
+  Trace trace;
+  FailureLines lines(scenario, ExpectationChecker::needingLines(scenario, results));
+  trace.attach(lines);
+  {
+    Simulation simulation(scenario, module->table, *module->loaded, trace);
+    simulation.watch(lines);
+    if (!simulation.run()) {
+      error = "cannot make the IPC data module's window for a second run";
+      return false;
+    }
+  }
+  lines.addTo(results);
+  return true;
 }
 
 }  // namespace
@@ -91,8 +144,9 @@ void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
   // The ground model tells its own story to the readers for people (RunOutputs::watchGround), in words
   // rather than its trace lines.
   if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
-  const std::string arguments = Trace::arguments(effect);
-  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments});
+  arguments_.clear();
+  Trace::appendArguments(arguments_, effect);
+  consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments_});
 }
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -195,6 +249,17 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
+  // A failure report's trace lines come from a second run (failure_lines.h), which must see what this
+  // one sees: the same clock, and the cockpit state file as it is now. Where the module cannot be
+  // loaded afresh for it (linked into the program), they are gathered in this run.
+  if (scenario.realClock) {
+    scenario.clock.start = realClockNow();
+    scenario.realClock = false;
+  }
+  const bool secondRun = LoadedModule::loadsAfresh();
+  const StateFileCopy stateFile = secondRun ? copyStateFile() : StateFileCopy{};
+  std::optional<FailureLines> lines;
+
   Trace trace;
   std::optional<TraceWriter> writer;
   if (traceOut != nullptr) {
@@ -203,6 +268,10 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
   ExpectationChecker checker(scenario);
   trace.attach(checker);
+  if (!secondRun) {
+    lines.emplace(scenario, ExpectationChecker::needingLines(scenario));
+    trace.attach(*lines);
+  }
   const OutputRequest wantedOutputs{options.timeline, options.report, options.audio,
                                     options.command == Options::Command::Render, options.gauge, options.at,
                                     options.picture, root->source};
@@ -221,6 +290,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     Simulation simulation(scenario, module->table, *module->loaded, trace);
     simulation.watch(checker);
     if (ground) ground->attach(trace, simulation);
+    if (lines) simulation.watch(*lines);
     if (outputs.wanted()) simulation.watch(outputs);
     if (!simulation.run()) {
       err << "kavelsim: cannot make the IPC data module's window\n";
@@ -235,7 +305,15 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   // The trace is whole: it takes its place, whatever the expectations and the other outputs say.
   const bool traceWritten = (!writer || writer->finish()) && (!traceFile || traceFile->commit());
   const bool trackWritten = (!track || track->finish()) && (!trackFile || trackFile->commit());
-  const std::vector<ExpectationResult> results = checker.results();
+  std::vector<ExpectationResult> results = checker.results();
+  const std::vector<bool> needing = ExpectationChecker::needingLines(scenario, results);
+  if (lines) {
+    lines->addTo(results);
+  } else if (std::find(needing.begin(), needing.end(), true) != needing.end()) {
+    std::string problem;
+    if (!addFailureLines(options, scenario, stateFile, results, problem))
+      err << "kavelsim: the failures are shown without their nearest trace lines: " << problem << "\n";
+  }
   const std::size_t failed = printFailures(err, scenario, results);
   const bool outputsWritten = outputs.finish(results, out, err);
   leave();

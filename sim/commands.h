@@ -36,6 +36,7 @@ class RecordFeed final : public EffectListener {
 
  private:
   EffectConsumer& consumer_;
+  std::string arguments_;  // the effect's, written into the same room each time
 };
 
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.

@@ -29,8 +29,8 @@
 namespace kavel::platform {
 
 // A listing walks its folder's snapshot (windows_like/folder_snapshot.h), from a few listings kept in fixed
-// storage, so listing the route folder in a click asks for no memory. A folder too large for a snapshot, or a
-// fourth listing open at once, is listed into memory of its own.
+// storage, so listing the route folder in a click asks for no memory, whatever the folder's size. A fourth
+// listing open at once, or a folder for whose names the system gives no room, is listed into memory of its own.
 struct Listing {
   portable::FolderSnapshot* snapshot = nullptr;
   std::uint32_t next = 0;
@@ -178,7 +178,10 @@ int openListedFile(std::string_view folder, std::string_view name, int flags) {
         current.st_ino != listing.current.st_ino || fstat(listing.folderFd, &folderNow) != 0 ||
         !sameFolder(folderNow, *listing.snapshot))
       return true;
-    const char* entry = findWithoutCase(*listing.snapshot, name);
+    // The tug opens each file as it is listed: the entry just listed, spelt as the listing gave it,
+    // needs no search.
+    const char* entry = listing.next > 0 ? entryName(*listing.snapshot, listing.next - 1) : nullptr;
+    if (entry == nullptr || name != entry) entry = findWithoutCase(*listing.snapshot, name);
     if (entry != nullptr) fd = ::openat(listing.folderFd, entry, flags);
     return true;
   });

@@ -4,6 +4,8 @@
 // one new key line directly after the last key line of its section, or a new section at the end of the file;
 // and it replaces the file atomically. A write into a missing folder, or one whose text would break the line
 // structure, does nothing.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,6 +32,48 @@ bool keepsLineStructure(std::string_view section, std::string_view key, std::str
          text.find_first_of(kBreaks) == std::string_view::npos;
 }
 
+// The file of a profile path as it lies on disk, found through the resolver once for the path and
+// the current folder: the start hook reads the state file 58 times, the end hook writes it 54 times.
+// A later call opens that spelling straight away; where it is missing, the path is resolved again.
+class StateFile {
+ public:
+  // The file's content and status (status: null when there is none). False when it cannot be read.
+  bool read(const char* path, std::string& content, const struct stat*& status) {
+    const std::string current = portable::currentFolder();
+    const bool known = path == given_ && current == current_;
+    if (!known) resolveFor(path, current);
+    portable::ReadResult result = portable::readWholeFile(resolved_, content, &status_, &link_);
+    if (result == portable::ReadResult::Missing && known) {
+      resolveFor(path, current);  // renamed, or made anew under another spelling
+      result = portable::readWholeFile(resolved_, content, &status_, &link_);
+    }
+    status = result == portable::ReadResult::Read ? &status_ : nullptr;
+    if (result == portable::ReadResult::Missing) content.clear();
+    return result != portable::ReadResult::Failed;
+  }
+  const std::string& resolved() const { return resolved_; }
+  bool link() const { return link_; }  // the path, as last read, is a symbolic link
+  const std::string& current() const { return current_; }
+
+ private:
+  void resolveFor(const char* path, const std::string& current) {
+    given_ = path;
+    current_ = current;
+    resolved_ = portable::resolve(path);
+  }
+
+  std::string given_;
+  std::string current_;
+  std::string resolved_;
+  struct stat status_ {};
+  bool link_ = false;
+};
+
+StateFile& stateFile() {
+  static StateFile file;
+  return file;
+}
+
 }  // namespace
 
 void profileRead(const char* section, const char* key, const char* defaultText, char* buffer,
@@ -40,7 +84,8 @@ void profileRead(const char* section, const char* key, const char* defaultText, 
   if (section == nullptr || key == nullptr || path == nullptr) return;
 
   std::string content;
-  if (portable::readWholeFile(portable::resolve(path), content) != portable::ReadResult::Read) return;
+  const struct stat* status = nullptr;
+  if (!stateFile().read(path, content, status) || status == nullptr) return;
   const portable::ProfileEntry entry = portable::findProfileEntry(content, section, key);
   if (!entry.keyFound) return;
   const std::string_view value(content.data() + entry.valueBegin, entry.valueEnd - entry.valueBegin);
@@ -51,9 +96,10 @@ void profileWrite(const char* section, const char* key, const char* text, const 
   if (section == nullptr || key == nullptr || text == nullptr || path == nullptr) return;
   if (!keepsLineStructure(section, key, text)) return;
 
-  const std::string resolved = portable::resolve(path);
+  StateFile& file = stateFile();
   std::string content;
-  if (portable::readWholeFile(resolved, content) == portable::ReadResult::Failed) return;
+  const struct stat* status = nullptr;
+  if (!file.read(path, content, status)) return;
   std::string updated = content;
 
   const portable::ProfileEntry entry = portable::findProfileEntry(content, section, key);
@@ -75,7 +121,7 @@ void profileWrite(const char* section, const char* key, const char* text, const 
 
   // The file already says exactly this: leave it alone.
   if (updated == content) return;
-  portable::replaceFile(resolved, updated);
+  portable::replaceFile(file.resolved(), updated, status, file.current(), file.link());
 }
 
 }  // namespace kavel::platform

@@ -1,6 +1,7 @@
 #include "platform/windows_like/folder_snapshot.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,8 +17,12 @@ namespace kavel::portable {
 
 namespace {
 constexpr std::size_t kSnapshots = 4;
-constexpr std::size_t kNameBytes = 256 * 1024;  // some 10,000 names of route-file length
-constexpr std::uint32_t kMostEntries = 16384;
+// Each snapshot's own storage: a folder of some 10,000 names of route-file length fits. A larger one
+// is kept in pages taken from the system for that snapshot (never from the heap), which it keeps for
+// the folders after it; the largest folder it can hold has 2^32 bytes of names.
+constexpr std::size_t kFixedNameBytes = 256 * 1024;
+constexpr std::size_t kFixedEntries = 16384;
+constexpr std::size_t kMostNameBytes = std::size_t{1} << 32;  // the entries' 32-bit offsets reach that far
 constexpr std::size_t kReadChunk = 32 * 1024;
 
 // The kernel's directory record, as getdents64 hands it over.
@@ -30,6 +35,12 @@ struct DirectoryRecord {
 };
 }  // namespace
 
+// Room in whole pages of the system's, for the entries and the names of a snapshot that outgrew its own.
+struct Pages {
+  void* start = nullptr;
+  std::size_t size = 0;
+};
+
 struct FolderSnapshot {
   char folder[kPathCapacity] = {};
   struct stat identity {};
@@ -39,8 +50,16 @@ struct FolderSnapshot {
   std::uint64_t lastUse = 0;
   std::uint32_t count = 0;
   std::size_t used = 0;  // bytes of names
-  std::uint32_t offsets[kMostEntries] = {};
-  char names[kNameBytes] = {};
+  // Where the entries (offsets of names, in listing order) and the names lie: the fixed arrays below,
+  // or the pages once a folder outgrew them.
+  std::uint32_t* offsets = fixedOffsets;
+  std::size_t entryRoom = kFixedEntries;
+  char* names = fixedNames;
+  std::size_t nameRoom = kFixedNameBytes;
+  Pages entryPages;
+  Pages namePages;
+  std::uint32_t fixedOffsets[kFixedEntries] = {};
+  char fixedNames[kFixedNameBytes] = {};
 };
 
 namespace {
@@ -55,7 +74,38 @@ bool sameFolder(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Reads the folder into the snapshot; false when it cannot be read or does not fit.
+// At least `bytes` of room in `pages`, what they held kept; false when the system has none to give.
+bool growPages(Pages& pages, std::size_t bytes, const void* keep, std::size_t kept) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t size = (bytes + page - 1) / page * page;
+  void* start = pages.start != nullptr ? mremap(pages.start, pages.size, size, MREMAP_MAYMOVE)
+                                       : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) return false;
+  if (pages.start == nullptr && kept != 0) std::memcpy(start, keep, kept);
+  pages.start = start;
+  pages.size = size;
+  return true;
+}
+
+// Room for one more entry of `length` bytes of name (with its terminator), doubling what there is.
+bool makeRoom(FolderSnapshot& snapshot, std::uint32_t count, std::size_t used, std::size_t length) {
+  if (count == snapshot.entryRoom) {
+    const std::size_t entries = snapshot.entryRoom * 2;
+    if (!growPages(snapshot.entryPages, entries * sizeof(std::uint32_t), snapshot.offsets, count * sizeof(std::uint32_t)))
+      return false;
+    snapshot.offsets = static_cast<std::uint32_t*>(snapshot.entryPages.start);
+    snapshot.entryRoom = snapshot.entryPages.size / sizeof(std::uint32_t);
+  }
+  if (used + length > snapshot.nameRoom) {
+    const std::size_t bytes = std::max(snapshot.nameRoom * 2, used + length);
+    if (bytes > kMostNameBytes || !growPages(snapshot.namePages, bytes, snapshot.names, used)) return false;
+    snapshot.names = static_cast<char*>(snapshot.namePages.start);
+    snapshot.nameRoom = std::min(snapshot.namePages.size, kMostNameBytes);
+  }
+  return true;
+}
+
+// Reads the folder into the snapshot; false when it cannot be read or its names find no room.
 bool readInto(FolderSnapshot& snapshot, const char* folder, const struct stat& identity) {
   snapshot.inUse = false;
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -69,14 +119,15 @@ bool readInto(FolderSnapshot& snapshot, const char* folder, const struct stat& i
     if (got <= 0) break;
     for (long at = 0; at < got && fits;) {
       const auto* record = reinterpret_cast<const DirectoryRecord*>(chunk + at);
-      const std::size_t length = std::strlen(record->name);
-      if (count == kMostEntries || used + length + 1 > kNameBytes) {
+      const std::size_t length = std::strlen(record->name) + 1;
+      if ((count == snapshot.entryRoom || used + length > snapshot.nameRoom) &&
+          !makeRoom(snapshot, count, used, length)) {
         fits = false;
         break;
       }
-      std::memcpy(snapshot.names + used, record->name, length + 1);
+      std::memcpy(snapshot.names + used, record->name, length);
       snapshot.offsets[count++] = static_cast<std::uint32_t>(used);
-      used += length + 1;
+      used += length;
       at += record->length;
     }
   }
@@ -103,15 +154,25 @@ bool sameFolderPath(std::string_view a, std::string_view b) {
   return bare(a) == bare(b);
 }
 
-// Takes an entry the host made into the snapshot, in listing order; false when it does not fit.
+// Takes an entry the host made into the snapshot, in listing order; false when it finds no room.
 bool takeIn(FolderSnapshot& snapshot, std::string_view name) {
-  const char* names = snapshot.names;
+  const auto place = [&] {
+    const char* names = snapshot.names;
+    const std::uint32_t* begin = snapshot.offsets;
+    return static_cast<std::size_t>(std::lower_bound(begin, begin + snapshot.count, name,
+                                                     [names](std::uint32_t a, std::string_view b) {
+                                                       return listedBefore(names + a, b);
+                                                     }) -
+                                    begin);
+  };
+  std::size_t index = place();
+  if (index != snapshot.count && std::string_view(snapshot.names + snapshot.offsets[index]) == name) return true;
+  const std::size_t length = name.size() + 1;
+  if ((snapshot.count == snapshot.entryRoom || snapshot.used + length > snapshot.nameRoom) &&
+      !makeRoom(snapshot, snapshot.count, snapshot.used, length))
+    return false;
+  std::uint32_t* at = snapshot.offsets + index;  // the storage may have moved
   std::uint32_t* end = snapshot.offsets + snapshot.count;
-  std::uint32_t* at = std::lower_bound(snapshot.offsets, end, name, [names](std::uint32_t a, std::string_view b) {
-    return listedBefore(names + a, b);
-  });
-  if (at != end && std::string_view(names + *at) == name) return true;
-  if (snapshot.count == kMostEntries || snapshot.used + name.size() + 1 > kNameBytes) return false;
   name.copy(snapshot.names + snapshot.used, name.size());
   snapshot.names[snapshot.used + name.size()] = '\0';
   std::copy_backward(at, end, end + 1);
@@ -120,6 +181,10 @@ bool takeIn(FolderSnapshot& snapshot, std::string_view name) {
   ++snapshot.count;
   return true;
 }
+
+}  // namespace
+
+namespace {
 
 FolderSnapshot* find(const char* folder, const std::string_view* wanted) {
   const std::lock_guard<std::mutex> lock(guard);
@@ -177,7 +242,8 @@ const char* findWithoutCase(const FolderSnapshot& snapshot, std::string_view nam
   // Sorted by the fold first: the first of the equal folds is the first in byte order.
   const char* names = snapshot.names;
   const std::uint32_t* end = snapshot.offsets + snapshot.count;
-  const std::uint32_t* at = std::lower_bound(snapshot.offsets, end, name, [names](std::uint32_t a, std::string_view b) {
+  const std::uint32_t* begin = snapshot.offsets;
+  const std::uint32_t* at = std::lower_bound(begin, end, name, [names](std::uint32_t a, std::string_view b) {
     return compareWithoutCase(names + a, b) < 0;
   });
   if (at == end || compareWithoutCase(names + *at, name) != 0) return nullptr;

@@ -1,6 +1,6 @@
-// The entries of a folder, read without heap memory and kept in fixed storage, sorted as a listing
-// returns them (without case, upper-case fold; entries that differ only in case by their bytes). The
-// path resolver finds each component in them and the folder listing walks them, so that a click that
+// The entries of a folder, read without heap memory and kept in storage of their own (fixed, or pages
+// taken from the system once for a folder larger than any before), sorted as a listing returns them
+// (without case, upper-case fold; entries that differ only in case by their bytes). The path resolver finds each component in them and the folder listing walks them, so that a click that
 // lists the route folder and opens each of its files neither reads the folder again for every file nor
 // asks for memory. A snapshot is read again when its folder's identity or times change, and when a name
 // asked for is missing from it (the entry may have been made within the same tick of the file clock),
@@ -23,8 +23,8 @@ inline constexpr std::size_t kEntryNameCapacity = 256;
 struct FolderSnapshot;  // fixed storage, a few of them
 
 // The snapshot of an absolute folder path, read now if it is not kept or has changed; null when the
-// folder cannot be read or holds more than a snapshot keeps. With a name: a kept snapshot that lacks
-// it is read again.
+// folder cannot be read or the system gives no room for its names. With a name: a kept snapshot that
+// lacks it is read again.
 FolderSnapshot* folderSnapshot(const char* absoluteFolder);
 FolderSnapshot* folderSnapshotWith(const char* absoluteFolder, std::string_view name);
 
@@ -36,7 +36,7 @@ const char* findWithoutCase(const FolderSnapshot& snapshot, std::string_view nam
 // Whether an fstat of the snapshot's folder finds it as it was read (same identity, same times).
 bool sameFolder(const struct stat& now, const FolderSnapshot& snapshot);
 
-// For a folder too large to keep: reads it through for the entry that equals name without case.
+// For a folder no snapshot can keep: reads it through for the entry that equals name without case.
 bool scanWithoutCase(const char* folder, std::string_view name, char (&found)[kEntryNameCapacity]);
 
 // A listing walks a snapshot; while it is held, the snapshot is not replaced.

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -50,8 +52,8 @@ SplitPath split(const std::string& path) {
 }
 
 // ".Kavel.ini.<pid>.<n>.tmp" next to the file: hidden, and never a name the module reads.
-std::string tempNameFor(const SplitPath& path, int attempt) {
-  return path.folder + "." + path.base + "." + std::to_string(getpid()) + "." + std::to_string(attempt) +
+std::string tempNameFor(const SplitPath& path, pid_t pid, int attempt) {
+  return path.folder + "." + path.base + "." + std::to_string(pid) + "." + std::to_string(attempt) +
          std::string(kTempSuffix);
 }
 
@@ -70,6 +72,56 @@ bool tempFileOwner(std::string_view name, std::string_view base, pid_t& owner) {
   return true;
 }
 
+// What a save needs of its process, asked for once a process (a child of a fork asks again).
+struct Process {
+  pid_t pid = 0;
+  uid_t user = 0;      // the effective user
+  mode_t umask = 0;
+  bool umaskKnown = false;
+  std::vector<std::string> cleanedFiles;  // absolute: the files whose leftovers are gone
+};
+
+// The umask from /proc, which reads it without setting it.
+bool readUmask(mode_t& mask) {
+  std::FILE* status = std::fopen("/proc/self/status", "re");
+  if (status == nullptr) return false;
+  char line[256];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+    const std::string_view text(line);
+    constexpr std::string_view kKey = "Umask:";
+    if (!text.starts_with(kKey)) continue;
+    std::string_view digits = text.substr(kKey.size());
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 8);
+    found = error == std::errc() && end != digits.data();
+    mask = static_cast<mode_t>(value);
+  }
+  std::fclose(status);
+  return found;
+}
+
+Process& thisProcess() {
+  static Process process;
+  const pid_t now = getpid();
+  if (process.pid != now) {
+    process = Process{};
+    process.pid = now;
+    process.user = geteuid();
+    process.umaskKnown = readUmask(process.umask);
+  }
+  return process;
+}
+
+// Whether this process may write the file: told by its rights where they tell it (root may write
+// any file; the owner as its owner bit says), else asked of the system.
+bool mayWrite(const Process& process, const std::string& path, const struct stat& file) {
+  if (process.user == 0) return true;
+  if (process.user == file.st_uid) return (file.st_mode & S_IWUSR) != 0;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // Temp files of this file left by a save that was cut short: their process is gone. A save that
 // is still going on in another process keeps its own.
 void removeLeftovers(const SplitPath& path) {
@@ -84,6 +136,18 @@ void removeLeftovers(const SplitPath& path) {
   }
   closedir(dir);
   for (const std::string& leftover : leftovers) ::unlink(leftover.c_str());
+}
+
+// Leftovers are made only by a process that died while saving: those of earlier processes are
+// found at this process's first save of the file, and none can appear after it but by another
+// process dying so, whose leftovers a later process removes.
+void removeLeftoversOnce(Process& process, const SplitPath& path, std::string_view current) {
+  std::string where = path.folder.starts_with('/') ? std::string() : std::string(current) + "/";
+  where += path.folder + path.base;
+  std::vector<std::string>& cleaned = process.cleanedFiles;
+  if (std::find(cleaned.begin(), cleaned.end(), where) != cleaned.end()) return;
+  removeLeftovers(path);
+  cleaned.push_back(std::move(where));
 }
 
 constexpr int kMostLinks = 40;  // as the kernel follows them
@@ -109,11 +173,22 @@ std::string linkTarget(const std::string& path) {
 
 void setDurableWrites(bool durable) { durableWrites = durable; }
 
-ReadResult readWholeFile(const std::string& path, std::string& content) {
+std::string currentFolder() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* seen, bool* link) {
   // Without blocking: a FIFO in the file's place would otherwise hold the open until a writer came.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Not through a symbolic link at first, which tells the caller whether it is one at no cost.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags | O_NOFOLLOW);
+  const bool isLink = fd < 0 && errno == ELOOP;
+  if (isLink) fd = ::open(path.c_str(), kFlags);
+  if (link != nullptr) *link = isLink;
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  struct stat info {};
+  struct stat local {};
+  struct stat& info = seen != nullptr ? *seen : local;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return ReadResult::Failed;
@@ -144,29 +219,32 @@ ReadResult readWholeFile(const std::string& path, std::string& content) {
   return ReadResult::Read;
 }
 
-bool replaceFile(const std::string& path, const std::string& content) {
-  const std::string target = linkTarget(path);
+bool replaceFile(const std::string& path, const std::string& content, const struct stat* old,
+                 std::string_view current, bool throughLink) {
+  // The read before found whether the path is a symbolic link: a link is written through.
+  const std::string target = throughLink ? linkTarget(path) : path;
   if (target.empty()) return false;
+  Process& process = thisProcess();
   // A file we may not write stays as it is, as Windows keeps a read-only file: the rename would
   // replace it all the same, since it asks only for the folder's rights.
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (old != nullptr && !mayWrite(process, target, *old)) return false;
 
   const SplitPath parts = split(target);
-  removeLeftovers(parts);
+  removeLeftoversOnce(process, parts, current);
   std::string temp;
   int fd = -1;
+  // A replaced file keeps its access rights: the temp file is made with them, and set to them
+  // where the umask would narrow them.
+  const mode_t mode = old != nullptr ? (old->st_mode & 07777) : kNewFileMode;
   for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-    temp = tempNameFor(parts, attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    temp = tempNameFor(parts, process.pid, attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) return false;  // a missing folder ends here
   }
   if (fd < 0) return false;
 
-  // A replaced file keeps its access rights.
   bool ok = true;
-  if (exists) ok = fchmod(fd, old.st_mode & 07777) == 0;
+  if (old != nullptr && (!process.umaskKnown || (mode & process.umask) != 0)) ok = fchmod(fd, mode) == 0;
   ok = ok && writeAll(fd, content) && (!durableWrites || fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
   ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;

@@ -83,6 +83,8 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
 
   checker_ = std::make_unique<ExpectationChecker>(scenario_);
   trace_.attach(*checker_);
+  lines_ = std::make_unique<FailureLines>(scenario_, ExpectationChecker::needingLines(scenario_));
+  trace_.attach(*lines_);
   timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
   feed_ = std::make_unique<RecordFeed>(*timeline_);
   trace_.attach(*feed_);
@@ -96,6 +98,7 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
     ground_->observe(*groundStory_);
     ground_->attach(trace_, *simulation_);
   }
+  simulation_->watch(*lines_);
   simulation_->watch(*timeline_);  // where the crew stands, for the timeline's headings
   bitmaps_ = linkedBitmaps();
   shown_.assign(simulation_->placed().size(), {});
@@ -156,7 +159,8 @@ int LiveSession::finish() {
   simulation_->end();
   const std::int64_t ticks = simulation_->nextTick();
   std::ostringstream err;
-  const std::vector<ExpectationResult> results = checker_->results();
+  std::vector<ExpectationResult> results = checker_->results();
+  lines_->addTo(results);
   const std::size_t failed = printFailures(err, scenario_, results);
   const std::size_t total = scenario_.expectations.size();
   int code = kExitPassed;

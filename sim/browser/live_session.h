@@ -16,6 +16,7 @@
 #include "sim/commands.h"
 #include "sim/expect/expectations.h"
 #include "sim/ground/ground_model.h"
+#include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/module_bitmaps.h"
@@ -75,6 +76,7 @@ class LiveSession final : public EffectListener {
   Trace trace_;
   std::string traceLines_;  // the text trace's lines since the page last took them
   std::unique_ptr<ExpectationChecker> checker_;
+  std::unique_ptr<FailureLines> lines_;  // a live flight cannot be flown again: its lines are gathered as it goes
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RecordFeed> feed_;
   std::unique_ptr<Simulation> simulation_;

@@ -1,15 +1,11 @@
 #include "sim/expect/expectations.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#include "module/catalogue.h"
-#include "module/gauge_names.h"
 #include "sim/host/os_calls.h"
-#include "sim/interface/recordings.h"
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
@@ -19,13 +15,9 @@ namespace {
 
 constexpr std::size_t kFileLinesShown = 5;
 constexpr std::size_t kKindCount = std::variant_size_v<EffectFields>;
-constexpr std::int64_t kLastTick = std::numeric_limits<std::int64_t>::max();
-// Before a `var` expectation fails, its nearest lines are the latest ones: a target after them all.
-constexpr TickRange kLater{kLastTick, kLastTick};
 const TickRange kWholeRun{};
-// A command that plays a recording of the crew's folder.
-constexpr std::string_view kCrewRecordings = "play gauges\\Kavel_cfg\\crew\\";
-constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
+
+std::size_t indexOf(EffectKind kind) { return static_cast<std::size_t>(kind); }
 
 std::string describeRange(const std::optional<TickRange>& range) {
   if (!range) return "in the whole run";
@@ -79,294 +71,171 @@ bool checkFile(const Expectation& expectation, std::ostream& report) {
   return false;
 }
 
-template <typename Item, typename Drop>
-void dropIf(std::vector<Item>& items, Drop drop) {
-  for (std::size_t i = 0; i < items.size();) {
-    if (drop(items[i])) {
-      items[i] = items.back();
-      items.pop_back();
-    } else {
-      ++i;
-    }
-  }
-}
-
 }  // namespace
 
-// --- Nearest lines ------------------------------------------------------------------------------------
-
-void NearestLines::take(const Effect& effect, const Trace& trace, Closeness closeness) {
-  const std::uint64_t sequence = sequence_++;
-  if (count_ == 0 || closeness < tier_) {
-    tier_ = closeness;
-    count_ = 0;
-  }
-  Line* slot = nullptr;
-  if (count_ < kNearestLines) {
-    slot = &lines_[count_++];
-  } else {
-    // The farthest, the later of two as far, goes: this one is closer (offer saw to that) and the latest.
-    slot = &lines_[farthest_];
-  }
-  slot->tick = effect.tick;
-  slot->sequence = sequence;
-  slot->effect.keep(effect);
-  trace_ = &trace;
-  if (count_ == kNearestLines) findFarthest();
+VarOutcome lookAtVar(const Expectation& expectation, std::int64_t tick, std::int64_t runTicks, const PanelHost& host,
+                     std::int32_t& id) {
+  // No range: the value after the end.
+  const bool due = expectation.range ? expectation.range->contains(tick) : tick == runTicks;
+  if (!due) return {};
+  if (id == PanelHost::kNoVariable) id = host.find(expectation.varName);
+  const double value = host.value(id);
+  if (id == PanelHost::kNoVariable || !equalValues(value, expectation.varValue))
+    return VarOutcome{true, id == PanelHost::kNoVariable, tick, value};
+  return {};
 }
 
-void NearestLines::retarget(TickRange target) {
-  target_ = target;
-  if (count_ == kNearestLines) findFarthest();
-}
-
-void NearestLines::findFarthest() {
-  farthest_ = 0;
-  farthestDistance_ = distance(lines_[0].tick);
-  for (std::size_t i = 1; i < count_; ++i) {
-    const std::int64_t far = distance(lines_[i].tick);
-    if (far > farthestDistance_ || (far == farthestDistance_ && lines_[i].sequence > lines_[farthest_].sequence)) {
-      farthest_ = i;
-      farthestDistance_ = far;
-    }
-  }
-}
-
-void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
-  if (count_ == 0) {
-    report << "  " << whenEmpty << "\n";
-    return;
-  }
-  std::array<const Line*, kNearestLines> shown{};
-  for (std::size_t i = 0; i < count_; ++i) shown[i] = &lines_[i];
-  std::sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count_),
-            [](const Line* a, const Line* b) { return a->sequence < b->sequence; });
-  report << "  nearest trace lines:\n";
-  for (std::size_t i = 0; i < count_; ++i) report << "    " << trace_->textLine(shown[i]->effect.effect()) << "\n";
-}
-
-// --- The checker --------------------------------------------------------------------------------------
+// --- Subjects ---------------------------------------------------------------------------------------------
 
 ExpectationChecker::ExpectationChecker(const Scenario& scenario)
-    : scenario_(scenario), ground_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
+    : scenario_(scenario), ground_(scenario), byText_(kKindCount), byNumber_(kKindCount), byGauge_(kKindCount) {
   std::size_t effects = 0;
-  std::size_t vars = 0;
   std::size_t orders = 0;
   for (const Expectation& expectation : scenario.expectations) {
     effects += expectation.kind == Expectation::Kind::Effect;
-    vars += expectation.kind == Expectation::Kind::Var;
     orders += expectation.kind == Expectation::Kind::Order;
   }
-  // Reserved whole: the watches point into these.
+  // Reserved whole: the subjects point into these.
   effects_.reserve(effects);
-  vars_.reserve(vars);
   orders_.reserve(orders);
   for (const Expectation& expectation : scenario.expectations) {
     switch (expectation.kind) {
       case Expectation::Kind::Effect: {
-        const TickRange range = expectation.range.value_or(kWholeRun);
-        EffectCheck& check = effects_.emplace_back(EffectCheck{&expectation, range, 0, false, NearestLines(range), {}});
-        const Watch watch{&expectation.pattern, &check.nearest, &check};
-        byKind_[static_cast<std::size_t>(expectation.pattern.kind)].push_back(watch);
-        starving_.push_back(watch);
+        EffectCheck& check = effects_.emplace_back(EffectCheck{&expectation, expectation.range.value_or(kWholeRun)});
+        const std::int32_t subject = subjectOf(expectation.pattern);
+        subjects_[static_cast<std::size_t>(subject)].counts.push_back(&check);
         break;
       }
-      case Expectation::Kind::Var: {
-        EffectPattern writes;
-        writes.kind = EffectKind::Set;
-        writes.text = expectation.varName;
-        vars_.emplace_back(VarCheck{&expectation, std::move(writes), PanelHost::kNoVariable, {}, NearestLines(kLater)});
-        break;
-      }
+      case Expectation::Kind::Var: vars_.push_back(VarCheck{&expectation, PanelHost::kNoVariable, {}}); break;
       case Expectation::Kind::Order: {
-        const TickRange range = expectation.range.value_or(kWholeRun);
-        orders_.emplace_back(OrderCheck{&expectation, range, 0, -1, expectation.order.empty(), NearestLines(range)});
+        OrderCheck& order = orders_.emplace_back(OrderCheck{&expectation, expectation.range.value_or(kWholeRun)});
+        // Every item's subject made now: a block moving on only files itself under one.
+        for (const OrderItem& item : expectation.order) subjectOf(item.pattern);
+        advance(order);
         break;
       }
       case Expectation::Kind::File:
       case Expectation::Kind::Ground: break;
     }
   }
-  for (EffectCheck& check : effects_)
-    if (check.expectation->pattern.kind == EffectKind::Command &&
-        check.expectation->pattern.text.find(kCrewRecordings) != std::string::npos)
-      crewChecks_.push_back(&check);
-  if (!crewChecks_.empty()) crew_.emplace();
-  std::stable_sort(crewChecks_.begin(), crewChecks_.end(),
-                   [](const EffectCheck* a, const EffectCheck* b) { return a->range.last < b->range.last; });
-  for (VarCheck& check : vars_) {
-    const Watch watch{&check.writes, &check.nearest, nullptr};
-    byKind_[static_cast<std::size_t>(EffectKind::Set)].push_back(watch);
-    starving_.push_back(watch);
-  }
-  for (OrderCheck& check : orders_)
-    if (!check.done) pendingOrders_.push_back(&check);
-  std::stable_sort(pendingOrders_.begin(), pendingOrders_.end(),
-                   [](const OrderCheck* a, const OrderCheck* b) { return a->range.first > b->range.first; });
 }
 
-// The crew's recordings, its message box and the presses of its button (a write of 0 that changed the
-// value: the panel had set 1).
-void ExpectationChecker::followCrew(const Effect& effect, const Trace& trace) {
-  if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
-    const std::string_view path = playedPath(command->text);
-    if (!path.empty()) crew_->seeRecording(effect.tick, path);
-  } else if (std::holds_alternative<BoxEffect>(effect.fields) && trace.sourceName(effect.source) == kCrewGauge) {
-    crew_->seeGearDownJump();
-  } else if (const auto* set = std::get_if<SetEffect>(&effect.fields)) {
-    if (set->changed && set->value == 0.0 && set->name == kavel::var::kBiKkp && trace.sourceName(effect.source) == kCrewGauge)
-      crew_->seePress(effect.tick);
+std::int32_t ExpectationChecker::subjectOf(const EffectPattern& pattern) {
+  const auto made = [&](std::int32_t& slot) {
+    if (slot == kNoSubject) {
+      slot = static_cast<std::int32_t>(subjects_.size());
+      subjects_.emplace_back();
+    }
+    return slot;
+  };
+  const std::size_t kind = indexOf(pattern.kind);
+  switch (pattern.kind) {
+    case EffectKind::Set:
+    case EffectKind::Wave:
+    case EffectKind::Command:
+    case EffectKind::Box:
+    case EffectKind::Image: return made(byText_[kind].try_emplace(pattern.text, kNoSubject).first->second);
+    case EffectKind::Click:
+      if (pattern.anyGauge) return made(anyGaugeClick_);
+      return made(byText_[kind].try_emplace(pattern.text, kNoSubject).first->second);
+    case EffectKind::Key:
+    case EffectKind::Pause:
+    case EffectKind::Window:
+    case EffectKind::Ipc: return made(byNumber_[kind].try_emplace(pattern.id, kNoSubject).first->second);
+    case EffectKind::Ground: break;  // the ground model's lines are looked at through its state
   }
+  // A kind without subjects of its own: all its effects are one subject.
+  return made(byNumber_[kind].try_emplace(0, kNoSubject).first->second);
 }
+
+std::int32_t ExpectationChecker::subjectOf(const Effect& effect, const Trace& trace) {
+  const std::size_t kind = indexOf(effect.kind());
+  // Nothing looks at this kind: the common case, and the quickest.
+  if (byText_[kind].empty() && byNumber_[kind].empty()) return kNoSubject;
+  const auto text = [&](std::string_view key) {
+    const auto found = byText_[kind].find(key);
+    return found == byText_[kind].end() ? kNoSubject : found->second;
+  };
+  const auto number = [&](std::uint32_t key) {
+    const auto found = byNumber_[kind].find(key);
+    return found == byNumber_[kind].end() ? kNoSubject : found->second;
+  };
+  switch (effect.kind()) {
+    case EffectKind::Set: {
+      const SetEffect& set = std::get<SetEffect>(effect.fields);
+      if (set.variable < 0) return text(set.name);
+      const auto id = static_cast<std::size_t>(set.variable);
+      if (id >= byVariable_.size()) byVariable_.resize(id + 1, kNotLookedUp);
+      if (byVariable_[id] == kNotLookedUp) byVariable_[id] = text(set.name);  // once a variable
+      return byVariable_[id];
+    }
+    case EffectKind::Wave: return text(std::get<WaveEffect>(effect.fields).path);
+    case EffectKind::Command: return text(std::get<CommandEffect>(effect.fields).text);
+    case EffectKind::Box: return text(std::get<BoxEffect>(effect.fields).text);
+    case EffectKind::Key: return number(std::get<KeyEffect>(effect.fields).id);
+    case EffectKind::Pause: return number(std::get<PauseEffect>(effect.fields).ms);
+    case EffectKind::Window: return number(std::get<WindowEffect>(effect.fields).id);
+    case EffectKind::Ipc: return number(std::get<IpcEffect>(effect.fields).offset);
+    case EffectKind::Click:
+    case EffectKind::Image: return gaugeSubject(effect.kind(), effect.source, trace);
+    case EffectKind::Ground: break;
+  }
+  return number(0);
+}
+
+// A gauge's subject by its trace source, its name looked up once a source.
+std::int32_t ExpectationChecker::gaugeSubject(EffectKind kind, std::uint32_t source, const Trace& trace) {
+  std::vector<std::int32_t>& bySource = byGauge_[indexOf(kind)];
+  if (source >= bySource.size()) bySource.resize(source + 1, kNotLookedUp);
+  if (bySource[source] == kNotLookedUp) {
+    const TextSubjects& gauges = byText_[indexOf(kind)];
+    const auto found = gauges.find(std::string_view(trace.sourceName(source)));
+    bySource[source] = found == gauges.end() ? kNoSubject : found->second;
+  }
+  return bySource[source];
+}
+
+void ExpectationChecker::advance(OrderCheck& order) {
+  const std::vector<OrderItem>& items = order.expectation->order;
+  if (order.item < items.size())
+    subjects_[static_cast<std::size_t>(subjectOf(items[order.item].pattern))].orders.push_back(&order);
+}
+
+// --- The checks --------------------------------------------------------------------------------------------
 
 void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
-  if (crew_) followCrew(effect, trace);
+  const std::int32_t subject = subjectOf(effect, trace);
+  const std::int32_t anyGauge = effect.kind() == EffectKind::Click ? anyGaugeClick_ : kNoSubject;
+  if (subject == kNoSubject && anyGauge == kNoSubject) return;
   const EffectContext context = trace.context(effect);
-  std::vector<Watch>& watches = byKind_[static_cast<std::size_t>(effect.kind())];
-  bool settledAny = false;
-  for (const Watch& watch : watches) {
-    const Closeness closeness = kavelsim::closeness(*watch.pattern, effect, context);
-    if (EffectCheck* check = watch.counted) {
-      if (closeness == Closeness::Match && check->range.contains(effect.tick)) ++check->found;
-      // At least one was wanted and is there: nothing can make it fail.
-      if (!check->expectation->count && check->found > 0) {
-        check->settled = true;
-        settledAny = true;
-        continue;
-      }
-    }
-    watch.nearest->offer(effect, trace, closeness);
-  }
-  if (settledAny)
-    dropIf(watches, [](const Watch& watch) { return watch.counted != nullptr && watch.counted->settled; });
-
-  if (!starving_.empty()) {
-    dropIf(starving_, [](const Watch& watch) {
-      return watch.nearest->seenKind() || (watch.counted != nullptr && watch.counted->settled);
+  for (const std::int32_t index : {subject, anyGauge}) {
+    if (index == kNoSubject) continue;
+    Subject& watching = subjects_[static_cast<std::size_t>(index)];
+    for (EffectCheck* check : watching.counts)
+      if (check->range.contains(effect.tick) && matches(check->expectation->pattern, effect, context)) ++check->found;
+    if (watching.orders.empty()) continue;
+    moved_.clear();
+    std::erase_if(watching.orders, [&](OrderCheck* order) {
+      if (!order->range.contains(effect.tick) ||
+          !matches(order->expectation->order[order->item].pattern, effect, context))
+        return false;
+      order->lastTick = effect.tick;
+      ++order->item;
+      moved_.push_back(order);
+      return true;
     });
-    for (const Watch& watch : starving_) watch.nearest->offer(effect, trace, Closeness::Other);
+    // Filed under their next items only now: one effect moves a block by one item.
+    for (OrderCheck* order : moved_) advance(*order);
   }
-
-  feedOrders(effect, trace, context);
-}
-
-bool ExpectationChecker::feed(OrderCheck& check, const Effect& effect, const Trace& trace,
-                              const EffectContext& context) {
-  if (effect.tick > check.range.last) {
-    check.done = true;
-    return true;
-  }
-  const std::vector<OrderItem>& items = check.expectation->order;
-  const Closeness closeness = kavelsim::closeness(items[check.item].pattern, effect, context);
-  if (closeness != Closeness::Match) {
-    check.nearest.offer(effect, trace, closeness);
-    if (!check.hungry || !check.nearest.full() || check.nearest.tier() > Closeness::SameKind) return false;
-    check.hungry = false;
-    return true;
-  }
-  check.lastTick = effect.tick;
-  check.nearest.clear();
-  check.done = ++check.item == items.size();
-  const bool moves = check.done || !check.hungry;
-  check.hungry = true;
-  return moves;
-}
-
-// Each open block sees the effects it needs: a hungry one every effect, a fed one those of its
-// item's kind; so many blocks cost what each one's window holds, not the whole trace each.
-void ExpectationChecker::feedOrders(const Effect& effect, const Trace& trace, const EffectContext& context) {
-  while (!pendingOrders_.empty() && pendingOrders_.back()->range.first <= effect.tick) {
-    hungryOrders_.push_back(pendingOrders_.back());
-    pendingOrders_.pop_back();
-  }
-  std::vector<OrderCheck*>& fed = fedOrders_[static_cast<std::size_t>(effect.kind())];
-  bool hungryMoved = false;
-  bool fedMoved = false;
-  for (OrderCheck* check : hungryOrders_) hungryMoved = feed(*check, effect, trace, context) || hungryMoved;
-  for (OrderCheck* check : fed) fedMoved = feed(*check, effect, trace, context) || fedMoved;
-  if (!hungryMoved && !fedMoved) return;
-  std::vector<OrderCheck*> becameHungry;
-  if (fedMoved) {
-    dropIf(fed, [&](OrderCheck* check) {
-      if (!check->done && check->hungry) becameHungry.push_back(check);
-      return check->done || check->hungry;
-    });
-  }
-  if (hungryMoved) {
-    dropIf(hungryOrders_, [&](OrderCheck* check) {
-      if (!check->done && !check->hungry) {
-        fedOrders_[static_cast<std::size_t>(check->expectation->order[check->item].pattern.kind)].push_back(check);
-      }
-      return check->done || !check->hungry;
-    });
-  }
-  hungryOrders_.insert(hungryOrders_.end(), becameHungry.begin(), becameHungry.end());
 }
 
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
   ground_.endOfTick(tick);
-  if (crew_) {
-    crew_->endOfTick(tick, host);
-    for (; crewChecksDone_ < crewChecks_.size() && crewChecks_[crewChecksDone_]->range.last <= tick; ++crewChecksDone_)
-      crewChecks_[crewChecksDone_]->crew = crew_->where();
-  }
-  for (VarCheck& check : vars_) {
-    if (check.outcome.failed) continue;
-    const Expectation& expectation = *check.expectation;
-    // No range: the value after the end.
-    const bool due = expectation.range ? expectation.range->contains(tick) : tick == scenario_.runTicks;
-    if (!due) continue;
-    if (check.id == PanelHost::kNoVariable) check.id = host.find(expectation.varName);
-    const double value = host.value(check.id);
-    if (check.id == PanelHost::kNoVariable || !equalValues(value, expectation.varValue)) {
-      check.outcome = VarOutcome{true, check.id == PanelHost::kNoVariable, tick, value};
-      check.nearest.retarget(TickRange{tick, tick});
-    }
-  }
+  for (VarCheck& check : vars_)
+    if (!check.outcome.failed) check.outcome = lookAtVar(*check.expectation, tick, scenario_.runTicks, host, check.id);
 }
 
-bool ExpectationChecker::reportEffect(const EffectCheck& check, std::ostream& report) const {
-  const Expectation& expectation = *check.expectation;
-  const bool holds = expectation.count ? check.found == *expectation.count : check.found > 0;
-  if (holds) return true;
-  report << "  found " << check.found << " " << describeRange(expectation.range) << ", wanted "
-         << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
-         << "\n";
-  check.nearest.print(report, "the trace is empty");
-  if (!check.crew.empty()) {
-    report << "  at the end of the range, as kavelsim follows the crew:\n" << check.crew;
-  } else if (crew_) {
-    report << "  at the end of the run, as kavelsim follows the crew:\n" << crew_->where();
-  }
-  return false;
-}
-
-bool ExpectationChecker::reportVar(const VarCheck& check, std::ostream& report) const {
-  const VarOutcome& outcome = check.outcome;
-  if (!outcome.failed) return true;
-  const Expectation& expectation = *check.expectation;
-  const std::string when =
-      outcome.tick == scenario_.runTicks ? "after the end" : "at the end of tick " + std::to_string(outcome.tick);
-  if (outcome.missing) {
-    report << "  \"" << expectation.varName << "\" did not exist " << when << "\n";
-  } else {
-    report << "  \"" << expectation.varName << "\" was " << formatNumber(outcome.value) << " " << when << "\n";
-  }
-  check.nearest.print(report, "the trace is empty");
-  return false;
-}
-
-bool ExpectationChecker::reportOrder(const OrderCheck& check, std::ostream& report) const {
-  const Expectation& expectation = *check.expectation;
-  if (check.item >= expectation.order.size()) return true;
-  const OrderItem& missing = expectation.order[check.item];
-  report << "  line " << missing.line << " (" << missing.source << ") not found " << describeRange(expectation.range);
-  if (check.item > 0)
-    report << " after the " << check.item << " before it (the last at tick " << check.lastTick << ")";
-  report << "\n";
-  check.nearest.print(report, "no trace lines where it was looked for");
-  return false;
-}
+// --- Results -----------------------------------------------------------------------------------------------
 
 std::vector<ExpectationResult> ExpectationChecker::results() const {
   std::vector<ExpectationResult> results;
@@ -379,15 +248,60 @@ std::vector<ExpectationResult> ExpectationChecker::results() const {
     std::ostringstream message;
     bool holds = true;
     switch (expectation.kind) {
-      case Expectation::Kind::Effect: holds = reportEffect(effects_[effect++], message); break;
-      case Expectation::Kind::Var: holds = reportVar(vars_[var++], message); break;
-      case Expectation::Kind::Order: holds = reportOrder(orders_[order++], message); break;
+      case Expectation::Kind::Effect: {
+        const EffectCheck& check = effects_[effect++];
+        holds = expectation.count ? check.found == *expectation.count : check.found > 0;
+        if (!holds)
+          message << "  found " << check.found << " " << describeRange(expectation.range) << ", wanted "
+                  << (expectation.count ? "exactly " + std::to_string(*expectation.count) : std::string("at least one"))
+                  << "\n";
+        break;
+      }
+      case Expectation::Kind::Var: {
+        const VarOutcome& outcome = vars_[var++].outcome;
+        holds = !outcome.failed;
+        if (holds) break;
+        const std::string when = outcome.tick == scenario_.runTicks ? "after the end"
+                                                                      : "at the end of tick " + std::to_string(outcome.tick);
+        if (outcome.missing) {
+          message << "  \"" << expectation.varName << "\" did not exist " << when << "\n";
+        } else {
+          message << "  \"" << expectation.varName << "\" was " << formatNumber(outcome.value) << " " << when << "\n";
+        }
+        break;
+      }
+      case Expectation::Kind::Order: {
+        const OrderCheck& check = orders_[order++];
+        holds = check.item >= expectation.order.size();
+        if (holds) break;
+        const OrderItem& missing = expectation.order[check.item];
+        message << "  line " << missing.line << " (" << missing.source << ") not found "
+                << describeRange(expectation.range);
+        if (check.item > 0)
+          message << " after the " << check.item << " before it (the last at tick " << check.lastTick << ")";
+        message << "\n";
+        break;
+      }
       case Expectation::Kind::File: holds = checkFile(expectation, message); break;
       case Expectation::Kind::Ground: holds = ground_.report(ground++, message); break;
     }
     results.push_back(ExpectationResult{expectation.line, holds, message.str()});
   }
   return results;
+}
+
+std::vector<bool> ExpectationChecker::needingLines(const Scenario& scenario,
+                                                   const std::vector<ExpectationResult>& results) {
+  std::vector<bool> needing(scenario.expectations.size(), false);
+  for (std::size_t i = 0; i < needing.size() && i < results.size(); ++i)
+    needing[i] = !results[i].holds && scenario.expectations[i].kind != Expectation::Kind::File;
+  return needing;
+}
+
+std::vector<bool> ExpectationChecker::needingLines(const Scenario& scenario) {
+  std::vector<bool> needing(scenario.expectations.size(), false);
+  for (std::size_t i = 0; i < needing.size(); ++i) needing[i] = scenario.expectations[i].kind != Expectation::Kind::File;
+  return needing;
 }
 
 std::size_t printFailures(std::ostream& report, const Scenario& scenario, std::span<const ExpectationResult> results) {

@@ -115,7 +115,7 @@ void PanelHost::setVariable(std::int32_t id, double value) {
   const bool changed = !sameNumber(variable.value, value);
   variable.value = value;
   ++variable.moduleWrites;
-  trace_.set(names_.name(id), value, changed);
+  trace_.set(names_.name(id), value, changed, id);
 }
 
 void PanelHost::setHighToken(std::uint32_t id, double value) { highTokens_[id] = value; }

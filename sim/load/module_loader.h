@@ -12,6 +12,9 @@ class LoadedModule {
  public:
   // Null, with the reason in `error`, when the file cannot be loaded.
   static std::unique_ptr<LoadedModule> load(const std::string& path, std::string& error);
+  // Whether a module loaded again, once the one before is unloaded, starts with its state fresh
+  // (a module file does; the module linked into the panel page's program loads once).
+  static bool loadsAfresh();
   ~LoadedModule();  // unloads
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;

@@ -32,6 +32,8 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, std::s
 
 LoadedModule::~LoadedModule() = default;
 
+bool LoadedModule::loadsAfresh() { return false; }
+
 void* LoadedModule::dataSymbol(const char* name) const {
   if (std::strcmp(name, "Linkage") == 0) return &Linkage;
   if (std::strcmp(name, "ImportTable") == 0) return &ImportTable;

@@ -22,6 +22,8 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, std::s
 
 LoadedModule::~LoadedModule() { dlclose(handle_); }
 
+bool LoadedModule::loadsAfresh() { return true; }
+
 void* LoadedModule::dataSymbol(const char* name) const { return dlsym(handle_, name); }
 
 std::string runningExecutablePath() {

@@ -42,6 +42,8 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, std::s
 LoadedModule::~LoadedModule() { FreeLibrary(moduleOf(handle_)); }
 
 // Data exports are found like code exports.
+bool LoadedModule::loadsAfresh() { return true; }
+
 void* LoadedModule::dataSymbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(moduleOf(handle_), name));
 }

@@ -5,12 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include <samplerate.h>
-#include <sndfile.h>
-
 #include "sim/host/os_calls.h"
 #include "sim/host/sim_root.h"
 #include "sim/os/file_io.h"
+#include "sim/outputs/media_libraries.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -28,6 +26,10 @@ constexpr double kReportAudioQuality = 0.2;
 constexpr float kLimiterKnee = 0.8f;
 constexpr float kLimiterCeiling = 0.97f;
 
+// The largest data chunk a plain WAV file's 32-bit sizes can count, with room for its header.
+constexpr std::int64_t kMostWavDataBytes = 0xFFFFFFFFll - (std::int64_t{1} << 20);
+constexpr std::int64_t kBytesPerFrame = 2;  // 16-bit mono
+
 float limited(float sample) {
   if (std::isnan(sample)) return 0.0f;  // a float recording may hold one
   const float size = std::fabs(sample);
@@ -40,6 +42,10 @@ float limited(float sample) {
 // The recording in the run's folder, else where the user's folder has it.
 std::optional<std::vector<float>> readMono(const std::string& path, const std::optional<std::filesystem::path>& also,
                                            FileProblem& problem) {
+  std::string error;
+  const SoundFileFunctions* sndfile = soundFileFunctions(error);
+  const ResamplerFunctions* samplerate = resamplerFunctions(error);
+  if (sndfile == nullptr || samplerate == nullptr) return std::nullopt;
   SF_INFO info{};
   std::optional<InputFile> input;
   input.emplace(resolveSimulatorPath(path));
@@ -47,7 +53,7 @@ std::optional<std::vector<float>> readMono(const std::string& path, const std::o
     if (const auto found = findBelow(*also, path)) input.emplace(found->string());
   }
   problem = input->problem();
-  SNDFILE* file = *input ? sf_open_fd(input->descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
+  SNDFILE* file = *input ? sndfile->openDescriptor(input->descriptor(), SFM_READ, &info, SF_FALSE) : nullptr;
   if (file == nullptr) return std::nullopt;
   std::optional<std::vector<float>> result;
   if (info.channels > 0 && info.channels <= kMostChannels && info.samplerate > 0 &&
@@ -55,7 +61,7 @@ std::optional<std::vector<float>> readMono(const std::string& path, const std::o
       info.frames <= kLongestRecordingSeconds * info.samplerate) {
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * channels);
-    const sf_count_t read = sf_readf_float(file, interleaved.data(), info.frames);
+    const sf_count_t read = sndfile->readFrames(file, interleaved.data(), info.frames);
     std::vector<float> mono(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)));
     for (std::size_t frame = 0; frame < mono.size(); ++frame) {
       float sum = 0.0f;
@@ -72,7 +78,7 @@ std::optional<std::vector<float>> readMono(const std::string& path, const std::o
       data.data_out = resampled.data();
       data.output_frames = static_cast<long>(resampled.size());
       data.src_ratio = ratio;
-      if (src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) == 0) {
+      if (samplerate->simple(&data, SRC_SINC_MEDIUM_QUALITY, 1) == 0) {
         resampled.resize(static_cast<std::size_t>(data.output_frames_gen));
         mono = std::move(resampled);
       } else {
@@ -81,16 +87,17 @@ std::optional<std::vector<float>> readMono(const std::string& path, const std::o
     }
     result = std::move(mono);
   }
-  sf_close(file);
+  sndfile->close(file);
   return result;
 }
 
-// The sum of every play at each frame of [from, from + count).
-void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const std::vector<SoundRequest>& requests,
-              SoundFiles& files) {
+// The sum of the plays that sound in [from, from + count), at each frame of it.
+void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const std::vector<std::size_t>& sounding,
+              const std::vector<SoundRequest>& requests, SoundFiles& files) {
   std::fill(out.begin(), out.end(), 0.0f);
   const auto count = static_cast<std::int64_t>(out.size());
-  for (const Play& play : mix.plays) {
+  for (const std::size_t index : sounding) {
+    const Play& play = mix.plays[index];
     if (play.dropped || play.end <= from || play.start >= from + count) continue;
     const std::vector<float>& source = files.frames(requests[play.request].path);
     if (source.empty()) continue;
@@ -107,14 +114,23 @@ void mixChunk(std::vector<float>& out, std::int64_t from, const Mix& mix, const 
   for (float& sample : out) sample = limited(sample);
 }
 
-bool writeFrames(SNDFILE* file, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files) {
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+// Chunk by chunk to the file: only the plays that sound in a chunk are looked at (they start in the
+// order of their requests), so a long run's mix costs its length and its sounds, and its memory is
+// a chunk and the recordings.
+bool writeFrames(const SoundFileFunctions& sndfile, SNDFILE* file, const Mix& mix,
+                 const std::vector<SoundRequest>& requests, SoundFiles& files) {
+  sndfile.command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   std::vector<float> chunk;
+  std::vector<std::size_t> sounding;
+  std::size_t next = 0;
   for (std::int64_t from = 0; from < mix.timing.totalFrames; from += kChunkFrames) {
     chunk.resize(static_cast<std::size_t>(std::min(kChunkFrames, mix.timing.totalFrames - from)));
-    mixChunk(chunk, from, mix, requests, files);
+    const std::int64_t to = from + static_cast<std::int64_t>(chunk.size());
+    while (next < mix.plays.size() && mix.plays[next].start < to) sounding.push_back(next++);
+    std::erase_if(sounding, [&](std::size_t index) { return mix.plays[index].dropped || mix.plays[index].end <= from; });
+    mixChunk(chunk, from, mix, sounding, requests, files);
     const auto count = static_cast<sf_count_t>(chunk.size());
-    if (sf_writef_float(file, chunk.data(), count) != count) return false;
+    if (sndfile.writeFrames(file, chunk.data(), count) != count) return false;
   }
   return true;
 }
@@ -186,17 +202,29 @@ const std::vector<float>& SoundFiles::frames(const std::string& path) {
   return frames ? *frames : kNone;
 }
 
+MixFileFormat mixFileFormat(std::int64_t frames) {
+  return frames > kMostWavDataBytes / kBytesPerFrame ? MixFileFormat::Rf64 : MixFileFormat::Wav;
+}
+
 bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                  std::string& error) {
-  SF_INFO info = monoInfo(SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-  OutputFile output(path);
-  SNDFILE* file = output ? sf_open_fd(output.descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
-  if (file == nullptr) {
-    error = "cannot write the audio " + path + (output ? std::string(": ") + sf_strerror(nullptr) : std::string());
+  std::string why;
+  const SoundFileFunctions* sndfile = soundFileFunctions(why);
+  if (sndfile == nullptr) {
+    error = "cannot write the audio " + path + ": " + why;
     return false;
   }
-  const bool written = writeFrames(file, mix, requests, files);
-  const bool closed = sf_close(file) == 0;
+  // Past what plain WAV's 32-bit sizes count, RF64: the same samples, sizes that cannot wrap.
+  const int container = mixFileFormat(mix.timing.totalFrames) == MixFileFormat::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
+  SF_INFO info = monoInfo(container | SF_FORMAT_PCM_16);
+  OutputFile output(path);
+  SNDFILE* file = output ? sndfile->openDescriptor(output.descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
+  if (file == nullptr) {
+    error = "cannot write the audio " + path + (output ? std::string(": ") + sndfile->errorText(nullptr) : std::string());
+    return false;
+  }
+  const bool written = writeFrames(*sndfile, file, mix, requests, files);
+  const bool closed = sndfile->close(file) == 0;
   if (!written || !closed || !output.commit()) {
     error = "the audio could not be written in full to " + path;
     return false;
@@ -207,24 +235,35 @@ bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<Soun
 bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                    std::string& error) {
   ogg.clear();
+  std::string why;
+  const SoundFileFunctions* sndfile = soundFileFunctions(why);
+  if (sndfile == nullptr) {
+    error = "cannot encode the audio for the report: " + why;
+    return false;
+  }
   Memory memory{&ogg, 0};
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
   SF_INFO info = monoInfo(SF_FORMAT_OGG | SF_FORMAT_VORBIS);
-  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+  SNDFILE* file = sndfile->openVirtual(&io, SFM_WRITE, &info, &memory);
   double quality = kReportAudioQuality;
-  if (file != nullptr) sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+  if (file != nullptr) sndfile->command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   if (file == nullptr) {
-    error = std::string("cannot encode the audio for the report: ") + sf_strerror(nullptr);
+    error = std::string("cannot encode the audio for the report: ") + sndfile->errorText(nullptr);
     return false;
   }
-  const bool written = writeFrames(file, mix, requests, files);
-  if (sf_close(file) != 0 || !written) {
+  const bool written = writeFrames(*sndfile, file, mix, requests, files);
+  if (sndfile->close(file) != 0 || !written) {
     error = "cannot encode the audio for the report";
     return false;
   }
   return true;
 }
 
-bool audioAvailable() { return true; }
+bool audioAvailable(std::string& why) {
+  std::string error;
+  if (soundFileFunctions(error) != nullptr && resamplerFunctions(error) != nullptr) return true;
+  why = "This kavelsim cannot load its audio libraries (" + error + "): nothing to hear.";
+  return false;
+}
 
 }  // namespace kavelsim

@@ -35,15 +35,22 @@ class SoundFiles {
   const std::optional<std::vector<float>>& load(const std::string& path);
 };
 
-// Writes the mix: as 16-bit PCM WAV to a file, or as Ogg Vorbis into `ogg` (for the report page, where
-// a whole flight must stay small). False with `error` when it cannot be written.
+// The container of a mix's file: plain WAV, or RF64 (EBU Tech 3306: WAV with 64-bit sizes) where the
+// samples pass what WAV's 32-bit sizes count (about 27 hours at the mix's rate).
+enum class MixFileFormat { Wav, Rf64 };
+MixFileFormat mixFileFormat(std::int64_t frames);
+
+// Writes the mix: as 16-bit PCM WAV (or RF64, mixFileFormat) to a file, chunk by chunk, or as Ogg
+// Vorbis into `ogg` (for the report page, where a whole flight must stay small). False with `error`
+// when it cannot be written.
 bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                  std::string& error);
 bool encodeMixOgg(std::string& ogg, const Mix& mix, const std::vector<SoundRequest>& requests, SoundFiles& files,
                    std::string& error);
 
-// Whether this build can read and write sound files.
-bool audioAvailable();
+// Whether this kavelsim can read and write sound files (its build has them, and their libraries
+// load); why not, when it cannot.
+bool audioAvailable(std::string& why);
 
 }  // namespace kavelsim
 

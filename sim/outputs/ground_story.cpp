@@ -54,7 +54,7 @@ void GroundStory::tell(std::int64_t tick, const std::string& what, const std::st
     moment.valueWords = value;
     timeline_->note(tick, moment);
   }
-  if (history_ != nullptr && mark) history_->marks.push_back(Mark{tick, std::string(kWho), what});
+  if (history_ != nullptr && mark) history_->mark(std::string(kWho), tick, what, false);
 }
 
 // The route files as they lie when the run begins, on the plane the model started on.

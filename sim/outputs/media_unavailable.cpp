@@ -24,7 +24,12 @@ bool encodeMixOgg(std::string& ogg, const Mix&, const std::vector<SoundRequest>&
   return true;
 }
 
-bool audioAvailable() { return false; }
+MixFileFormat mixFileFormat(std::int64_t) { return MixFileFormat::Wav; }
+
+bool audioAvailable(std::string& why) {
+  why = "This kavelsim is built without audio; the native kavelsim has it.";
+  return false;
+}
 
 bool encodePng(const Picture&, std::string& png, std::string& error) {
   png.clear();

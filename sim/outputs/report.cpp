@@ -15,8 +15,12 @@
 namespace kavelsim {
 namespace {
 
-// A curve of a long ramp keeps at most this many points; the page draws lines between them.
-constexpr std::size_t kMostCurvePoints = 3000;
+// A long ramp keeps at most this many points; the page draws lines between them.
+constexpr std::size_t kMostRampPoints = 3000;
+// A run of up to this many ticks keeps every tick of its ramps; a longer one a tick in so many.
+constexpr std::int64_t kRunKeepingEveryRampTick = 60000;
+// A whole curve keeps at most this many (boundedCurve): a long run's many ramps and steps.
+constexpr std::size_t kMostCurvePoints = 20000;
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -124,42 +128,65 @@ void steps(Json& json, const char* name, const std::vector<Step>& list) {
   json.close(']');
 }
 
-struct SpeakerLane {
-  std::string name;
-  std::vector<const Mark*> marks;
-};
-
 // Speakers in the cockpit's order, then the other lanes of marks in the order they first act.
-std::vector<SpeakerLane> markLanes(const RunHistory& history, bool speakers) {
+std::vector<const MarkLane*> markLanes(const RunHistory& history, bool speakers) {
   static constexpr const char* kSpeakers[] = {"flight engineer", "co-pilot", "crew", "mechanic", "stewardess"};
-  std::vector<SpeakerLane> lanes;
+  const auto isSpeaker = [](const std::string& name) {
+    return std::find_if(std::begin(kSpeakers), std::end(kSpeakers), [&](const char* s) { return name == s; }) !=
+           std::end(kSpeakers);
+  };
+  std::vector<const MarkLane*> lanes;
   if (speakers) {
-    for (const char* speaker : kSpeakers) lanes.push_back(SpeakerLane{speaker, {}});
+    for (const char* speaker : kSpeakers)
+      for (const MarkLane& lane : history.lanes)
+        if (lane.name == speaker && !lane.spans.empty()) lanes.push_back(&lane);
+    return lanes;
   }
-  for (const Mark& mark : history.marks) {
-    const bool isSpeaker = std::find_if(std::begin(kSpeakers), std::end(kSpeakers), [&](const char* s) {
-                             return mark.lane == s;
-                           }) != std::end(kSpeakers);
-    if (isSpeaker != speakers) continue;
-    auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const SpeakerLane& l) { return l.name == mark.lane; });
-    if (lane == lanes.end()) {
-      lanes.push_back(SpeakerLane{mark.lane, {}});
-      lane = lanes.end() - 1;
-    }
-    lane->marks.push_back(&mark);
-  }
-  std::erase_if(lanes, [](const SpeakerLane& lane) { return lane.marks.empty(); });
+  for (const MarkLane& lane : history.lanes)
+    if (!isSpeaker(lane.name) && !lane.spans.empty()) lanes.push_back(&lane);
   return lanes;
 }
 
-void markLanesJson(Json& json, const char* name, const std::vector<SpeakerLane>& lanes) {
+void spans(Json& json, const std::vector<Span>& list) {
+  json.open('[');
+  for (const Span& span : list)
+    json.open('[').num(span.first).num(span.last).num(span.effects).str(span.firstWhat).str(span.lastWhat).close(']');
+  json.close(']');
+}
+
+void markLanesJson(Json& json, const char* name, const std::vector<const MarkLane*>& lanes) {
   json.key(name).open('[');
-  for (const SpeakerLane& lane : lanes) {
-    json.open('{').key("name").str(lane.name).key("marks").open('[');
-    for (const Mark* mark : lane.marks) json.open('[').num(mark->tick).str(mark->label).close(']');
-    json.close(']').close('}');
+  for (const MarkLane* lane : lanes) {
+    json.open('{').key("name").str(lane->name).key("spans");
+    spans(json, lane->spans);
+    json.close('}');
   }
   json.close(']');
+}
+
+// A curve of more points than the page draws across its width keeps, of each stretch of ticks, its
+// first, lowest, highest and last point: the line's shape at any zoom that shows the whole run.
+std::vector<std::pair<std::int64_t, double>> boundedCurve(std::vector<std::pair<std::int64_t, double>> points,
+                                                          std::int64_t runTicks) {
+  if (points.size() <= kMostCurvePoints) return points;
+  const std::int64_t stretch = std::max<std::int64_t>(1, runTicks / static_cast<std::int64_t>(kMostCurvePoints / 4));
+  std::vector<std::pair<std::int64_t, double>> kept;
+  for (std::size_t i = 0; i < points.size();) {
+    const std::int64_t bucket = points[i].first / stretch;
+    std::size_t end = i;
+    std::size_t lowest = i;
+    std::size_t highest = i;
+    while (end < points.size() && points[end].first / stretch == bucket) {
+      if (points[end].second < points[lowest].second) lowest = end;
+      if (points[end].second > points[highest].second) highest = end;
+      ++end;
+    }
+    std::size_t picked[] = {i, std::min(lowest, highest), std::max(lowest, highest), end - 1};
+    for (std::size_t k = 0; k < std::size(picked); ++k)
+      if (k == 0 || picked[k] != picked[k - 1]) kept.push_back(points[picked[k]]);
+    i = end;
+  }
+  return kept;
 }
 
 std::string rangeOf(const Expectation& expectation, std::int64_t runTicks, std::int64_t& from, std::int64_t& to) {
@@ -259,8 +286,10 @@ std::vector<std::pair<std::int64_t, double>> tokenSeries(const Scenario& scenari
       changes.push_back(Change{first, i, action.value, true});
     } else if (action.kind == Action::Kind::RampToken) {
       // The ramp's ends and enough points between them for its line.
+      // Of a long run's many ramps, no more points than its whole curve keeps.
       const std::int64_t length = last - first;
-      const std::int64_t step = std::max<std::int64_t>(1, length / static_cast<std::int64_t>(kMostCurvePoints));
+      const std::int64_t step = std::max({std::int64_t{1}, length / static_cast<std::int64_t>(kMostRampPoints),
+                                          scenario.runTicks / kRunKeepingEveryRampTick});
       for (std::int64_t t = first; t < last; t += step) {
         changes.push_back(Change{t, i, rampValue(action, t), t == first});
       }
@@ -295,10 +324,8 @@ std::string reportPage(const ReportInput& input) {
   steps(json, "phases", history.phases);
   markLanesJson(json, "speakers", markLanes(history, true));
   markLanesJson(json, "others", markLanes(history, false));
-  json.key("hands").open('[');
-  for (const HandSpan& span : history.hands)
-    json.open('[').num(span.first).num(span.last).num(span.effects).str(span.firstWhat).str(span.lastWhat).close(']');
-  json.close(']');
+  json.key("hands");
+  spans(json, history.hands);
   steps(json, "mechanic", history.mechanic);
   steps(json, "tugState", history.tugState);
   json.key("waves").open('[');
@@ -330,7 +357,8 @@ std::string reportPage(const ReportInput& input) {
     json.open('{').key("lane").str(curve.lane);
     json.key("name").str(std::string(note ? note->name : "token") + " (token " + std::to_string(curve.token) + ")");
     json.key("unit").str(note ? note->suffix : "").key("points").open('[');
-    for (const auto& [tick, value] : tokenSeries(scenario, curve.token)) json.open('[').num(tick).num(value).close(']');
+    for (const auto& [tick, value] : boundedCurve(tokenSeries(scenario, curve.token), scenario.runTicks))
+      json.open('[').num(tick).num(value).close(']');
     json.close(']').close('}');
   }
   json.close(']');

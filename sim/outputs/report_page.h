@@ -38,6 +38,7 @@ h2 { font-size: 16px; margin: 18px 0 6px; }
 #chart { background: #fff; border: 1px solid #d0d5da; display: block; user-select: none; }
 .lane-name { font-size: 13px; font-weight: 600; fill: #1d2328; }
 .lane-note { font-size: 11px; fill: #8a9299; }
+.summary-note { font-size: 11px; fill: #445; paint-order: stroke; stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }
 .lane-bg { fill: #fff; }
 .lane-bg.alt { fill: #f3f5f8; }
 .axis text { font-size: 11px; fill: #556; }
@@ -174,32 +175,82 @@ inline constexpr char kReportScript[] = R"js(
   function lane(kind, name, height, items, drawItems, note) {
     lanes.push({ kind: kind, name: name, height: height, items: items, draw: drawItems, note: note });
   }
+  // Only what meets the view is drawn; where more of it lies in the view than the width shows one by
+  // one, a summary of it: how many there are in each few pixels, and a word to zoom in.
+  var SUMMARY_PIXELS = 4;
+  // The items [from, to) of a list sorted by tick whose [firstOf, lastOf] meet the view.
+  function visible(items, firstOf, lastOf) {
+    var low = 0, high = items.length;
+    while (low < high) {
+      var middle = (low + high) >> 1;
+      if (lastOf(items[middle]) < view.from) low = middle + 1; else high = middle;
+    }
+    var from = low;
+    high = items.length;
+    while (low < high) {
+      var mid = (low + high) >> 1;
+      if (firstOf(items[mid]) <= view.to) low = mid + 1; else high = mid;
+    }
+    return [from, low];
+  }
+  function crowded(count) { return count * SUMMARY_PIXELS > chart.width.baseVal.value - LEFT - RIGHT; }
+  // How many items (and how many effects) fall into each few pixels of the view, as bars.
+  function summary(g, y, h, x, items, range, firstOf, countOf, colour, what) {
+    var buckets = {};
+    for (var i = range[0]; i < range[1]; i++) {
+      var column = Math.floor(Math.max(LEFT, x(firstOf(items[i]))) / SUMMARY_PIXELS);
+      var bucket = buckets[column] || (buckets[column] = { items: 0, effects: 0, first: firstOf(items[i]) });
+      bucket.items += 1;
+      bucket.effects += countOf(items[i]);
+    }
+    g.parentNode.dataset.summary = "1";
+    Object.keys(buckets).forEach(function (column) {
+      var b = buckets[column];
+      var bar = el("rect", { x: column * SUMMARY_PIXELS, y: y + h / 2 - 2, width: SUMMARY_PIXELS - 1, height: h / 2 - 4,
+        fill: colour, opacity: Math.min(1, 0.3 + 0.1 * b.items) }, g);
+      tip(bar, "from " + when(b.first) + ": " + b.items + " " + what + (b.effects > b.items ? ", " + b.effects +
+        " effects" : "") + "; zoom in to see each");
+    });
+    text(g, LEFT + 4, y + 11, (range[1] - range[0]) + " " + what + " here: zoom in to see each", "summary-note");
+  }
   function stepLane(kind, name, steps, top, note) {
+    var maximum = Math.max(top, steps.reduce(function (m, s) { return Math.max(m, s[1]); }, 1));
     lane(kind, name, 46, steps.length, function (g, y, h, x) {
-      var maximum = Math.max(top, Math.max.apply(null, steps.map(function (s) { return s[1]; }).concat([1])));
       var yOf = function (v) { return y + h - 6 - (h - 14) * Math.max(0, v) / maximum; };
-      var d = "M" + x(0) + "," + yOf(0), value = 0, lastLabel = -1e9;
-      steps.forEach(function (s) {
-        d += " L" + x(s[0]) + "," + yOf(value) + " L" + x(s[0]) + "," + yOf(s[1]);
-        value = s[1];
-      });
-      d += " L" + x(data.ticks) + "," + yOf(value);
+      var range = visible(steps, function (s) { return s[0]; }, function (s) { return s[0]; });
+      // The line from the value before the view through the steps in it.
+      var value = range[0] > 0 ? steps[range[0] - 1][1] : 0;
+      var d = "M" + x(Math.max(0, view.from)) + "," + yOf(value), lastX = -1e9;
+      for (var i = range[0]; i < range[1]; i++) {
+        var px = x(steps[i][0]);
+        if (px - lastX >= 1 || i === range[1] - 1) {
+          d += " L" + px + "," + yOf(value) + " L" + px + "," + yOf(steps[i][1]);
+          lastX = px;
+        }
+        value = steps[i][1];
+      }
+      d += " L" + x(Math.min(data.ticks, view.to)) + "," + yOf(value);
       el("path", { d: d, "class": "step", stroke: kind === "phase" ? "#6a3fb5" : "#1f77b4" }, g);
-      var right = chart.width.baseVal.value - RIGHT;
-      steps.forEach(function (s, i) {
-        var px = x(s[0]);
-        var hit = el("circle", { cx: px, cy: yOf(s[1]), r: 3, fill: "#1d2328", "class": "mark" }, g);
+      if (crowded(range[1] - range[0])) {
+        text(g, LEFT + 4, y + 11, (range[1] - range[0]) + " changes here: zoom in to see each", "summary-note");
+        g.parentNode.dataset.summary = "1";
+        return;
+      }
+      var right = chart.width.baseVal.value - RIGHT, lastLabel = -1e9;
+      for (var j = range[0]; j < range[1]; j++) {
+        var s = steps[j], sx = x(s[0]);
+        var hit = el("circle", { cx: sx, cy: yOf(s[1]), r: 3, fill: "#1d2328", "class": "mark" }, g);
         tip(hit, when(s[0]) + ": " + s[2]);
-        if (px < LEFT || px - lastLabel <= 4) return;
-        var label = text(g, px + 5, yOf(s[1]) - 4, kind === "phase" ? s[1] + " " + s[2] : s[2]);
-        var end = px + 5 + label.getComputedTextLength();
-        var next = i + 1 < steps.length ? x(steps[i + 1][0]) : right;
+        if (sx < LEFT || sx - lastLabel <= 4) continue;
+        var label = text(g, sx + 5, yOf(s[1]) - 4, kind === "phase" ? s[1] + " " + s[2] : s[2]);
+        var end = sx + 5 + label.getComputedTextLength();
+        var next = j + 1 < steps.length ? x(steps[j + 1][0]) : right;
         if (end + 3 > Math.min(next, right)) {
           g.removeChild(label);
-          return;
+          continue;
         }
         lastLabel = end;
-      });
+      }
     }, note);
   }
   // A label goes beside its mark only where it ends before the next mark and after the label before
@@ -219,16 +270,23 @@ inline constexpr char kReportScript[] = R"js(
       lastEnd = end;
     });
   }
-  function markLane(kind, name, marks, colour) {
-    lane(kind, name, 30, marks.length, function (g, y, h, x) {
+  // Spans of effects: [first, last, effects, first what, last what].
+  function spanLane(kind, name, spans, colour, words, countOnly) {
+    lane(kind, name, 30, spans.length, function (g, y, h, x) {
+      var range = visible(spans, function (s) { return s[0]; }, function (s) { return s[1]; });
+      if (crowded(range[1] - range[0])) {
+        summary(g, y, h, x, spans, range, function (s) { return s[0]; }, function (s) { return s[2]; }, colour,
+          "moments");
+        return;
+      }
       var shown = [];
-      marks.forEach(function (m) {
-        var px = x(m[0]);
-        if (px < LEFT - 2 || px > chart.width.baseVal.value) return;
-        var mark = el("rect", { x: px - 1, y: y + 5, width: 3, height: h - 10, fill: colour, "class": "mark" }, g);
-        tip(mark, when(m[0]) + ": " + m[1]);
-        shown.push([px - 1, px + 2, m[1]]);
-      });
+      for (var i = range[0]; i < range[1]; i++) {
+        var s = spans[i], x0 = x(s[0]) - 1, x1 = Math.max(x(s[1] + 1), x0 + 3);
+        var bar = el("rect", { x: x0, y: y + 5, width: x1 - x0, height: h - 10, fill: colour, rx: 1, "class": "mark" }, g);
+        tip(bar, s[2] > 1 ? when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " " + words + ", from " + s[3] + " to " + s[4]
+                          : when(s[0]) + ": " + s[3]);
+        shown.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" + (countOnly ? "" : " " + s[3]) : s[3]]);
+      }
       placeLabels(g, shown, y + h / 2 + 4);
     });
   }
@@ -236,32 +294,28 @@ inline constexpr char kReportScript[] = R"js(
   stepLane("phase", "crew phase", data.phases, 19, "as the crew\u2019s recordings show it");
   var colours = { "flight engineer": "#c2571a", "co-pilot": "#1a7fc2", "crew": "#6a3fb5", "mechanic": "#2e8b57",
     "stewardess": "#c21a7f" };
-  data.speakers.forEach(function (s) { markLane("speaker", s.name, s.marks, colours[s.name] || "#555"); });
-  lane("hands", "crew hands", 30, data.hands.length, function (g, y, h, x) {
-    var labels = [];
-    data.hands.forEach(function (s) {
-      var x0 = x(s[0]), x1 = Math.max(x(s[1] + 1), x0 + 3);
-      var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, fill: "#8c6d31", rx: 2, "class": "mark" }, g);
-      tip(bar, when(s[0]) + " to " + when(s[1]) + ": " + s[2] + " switch settings and key events, from " + s[3] +
-        " to " + s[4]);
-      labels.push([x0, x1, s[2] > 1 ? s[2] + "\u00d7" : s[3]]);
-    });
-    placeLabels(g, labels, y + h / 2 + 4);
-  });
+  data.speakers.forEach(function (s) { spanLane("speaker", s.name, s.spans, colours[s.name] || "#555", "recordings"); });
+  spanLane("hands", "crew hands", data.hands, "#8c6d31", "switch settings and key events", true);
   stepLane("figure", "mechanic\u2019s figure", data.mechanic, 150, "0 gone, 2 walking, 100 standing, 150 signalling");
   stepLane("tug", "Tug State", data.tugState, 150);
   lane("wave", "wave channel", 30, data.waves.length, function (g, y, h, x) {
+    var range = visible(data.waves, function (w) { return w[0]; }, function (w) { return w[1]; });
+    if (crowded(range[1] - range[0])) {
+      summary(g, y, h, x, data.waves, range, function (w) { return w[0]; }, function () { return 1; }, "#d08c1f",
+        "sounds");
+      return;
+    }
     var labels = [];
-    data.waves.forEach(function (w) {
-      var x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
+    for (var i = range[0]; i < range[1]; i++) {
+      var w = data.waves[i], x0 = x(w[0]), x1 = Math.max(x(w[1]), x0 + 3);
       var bar = el("rect", { x: x0, y: y + 7, width: x1 - x0, height: h - 14, rx: 2, "class": "mark",
         fill: w[3] ? "none" : "#d08c1f", stroke: w[3] ? "#b3261e" : "none" }, g);
       tip(bar, when(w[0]) + ": " + w[2] + (w[3] ? ", refused: a wave was playing" : ", until " + when(w[1])));
       labels.push([x0, x1, w[2] + (w[3] ? " (refused)" : "")]);
-    });
+    }
     placeLabels(g, labels, y + h / 2 + 4);
   });
-  data.others.forEach(function (o) { markLane("other", o.name, o.marks, "#555"); });
+  data.others.forEach(function (o) { spanLane("other", o.name, o.spans, "#555", "effects"); });
   var curveLanes = {};
   data.curves.forEach(function (c) {
     if (!curveLanes[c.lane]) {
@@ -274,11 +328,15 @@ inline constexpr char kReportScript[] = R"js(
         var yOf = function (v) { return y + h - 6 - (h - 14) * (v - bottom) / (top - bottom || 1); };
         var palette = ["#1f77b4", "#d62728", "#2ca02c"];
         list.forEach(function (k, index) {
+          // The points in the view, with the one on each side of it.
+          var range = visible(k.points, function (p) { return p[0]; }, function (p) { return p[0]; });
+          var from = Math.max(0, range[0] - 1), to = Math.min(k.points.length, range[1] + 1);
           var d = "", value = 0;
-          k.points.forEach(function (p, i) {
-            d += (i ? " L" : "M") + x(p[0]) + "," + yOf(p[1]);
+          for (var i = from; i < to; i++) {
+            var p = k.points[i];
+            d += (i > from ? " L" : "M") + x(p[0]) + "," + yOf(p[1]);
             value = p[1];
-          });
+          }
           d += " L" + x(data.ticks) + "," + yOf(value);
           var path = el("path", { d: d, "class": "curve", stroke: palette[index % 3] }, g);
           tip(path, k.name);
@@ -335,7 +393,8 @@ inline constexpr char kReportScript[] = R"js(
 
     var axis = el("g", { "class": "axis" }, chart);
     var seconds = span / data.rate;
-    var choices = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200];
+    var choices = [1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 14400, 21600, 43200, 86400,
+      172800, 432000, 864000, 1728000, 4320000, 8640000];
     var step = choices[choices.length - 1];
     for (var i = 0; i < choices.length; i++) {
       if (plot * choices[i] / seconds >= 80) { step = choices[i]; break; }

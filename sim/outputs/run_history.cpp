@@ -1,18 +1,46 @@
 #include "sim/outputs/run_history.h"
 
+#include <algorithm>
+
 #include "module/gauge_names.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
 
+void RunHistory::fold(std::vector<Span>& spans, std::int64_t tick, const std::string& what, bool repeatsOnly) const {
+  if (!spans.empty() && tick - spans.back().last <= handGap_ && (!repeatsOnly || spans.back().firstWhat == what)) {
+    Span& span = spans.back();
+    span.last = tick;
+    ++span.effects;
+    if (span.lastWhat != what) span.lastWhat = what;
+    return;
+  }
+  spans.push_back(Span{tick, tick, 1, what, what});
+}
+
+void RunHistory::mark(const std::string& lane, std::int64_t tick, const std::string& what, bool repeatsOnly) {
+  auto found = std::find_if(lanes.begin(), lanes.end(), [&](const MarkLane& l) { return l.name == lane; });
+  if (found == lanes.end()) {
+    lanes.push_back(MarkLane{lane, {}});
+    found = lanes.end() - 1;
+  }
+  fold(found->spans, tick, what, repeatsOnly);
+}
+
 void RunHistory::endOfTick(std::int64_t tick, const PanelHost& host) {
   if (crew_.endOfTick(tick, host))
     phases.push_back(Step{tick, static_cast<double>(crew_.phase()), phaseName(crew_.phase())});
   if (!crew_.pressIgnored()) return;
-  for (auto mark = marks.rbegin(); mark != marks.rend() && mark->tick == tick; ++mark)
-    if (mark->lane == "panel" && mark->label.starts_with("pilot: presses the crew button"))
-      mark->label += ", ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+  // The press of this tick, the last of the panel's moments.
+  constexpr std::string_view kPress = "pilot: presses the crew button";
+  for (MarkLane& lane : lanes) {
+    if (lane.name != "panel" || lane.spans.empty() || lane.spans.back().last != tick) continue;
+    Span& span = lane.spans.back();
+    const std::string ignored = ", ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
+    if (span.lastWhat.starts_with(kPress)) span.lastWhat += ignored;
+    if (span.effects == 1 && span.firstWhat.starts_with(kPress)) span.firstWhat = span.lastWhat;
+  }
 }
 
 void RunHistory::consume(const EffectRecord& record) {
@@ -38,7 +66,7 @@ void RunHistory::consume(const EffectRecord& record) {
   }
   switch (moment.lane) {
     case Lane::Speech:
-      marks.push_back(Mark{record.tick, moment.who, moment.what});
+      mark(moment.who, record.tick, moment.what, true);
       return;
     case Lane::Mechanic:
       mechanic.push_back(Step{record.tick, moment.value.value_or(0.0), moment.what});
@@ -49,10 +77,10 @@ void RunHistory::consume(const EffectRecord& record) {
     case Lane::Wave:
       return;
     case Lane::Ipc:
-      marks.push_back(Mark{record.tick, "IPC", moment.what});
+      mark("IPC", record.tick, moment.what, false);
       return;
     case Lane::Panel:
-      marks.push_back(Mark{record.tick, "panel", moment.who + ": " + moment.what});
+      mark("panel", record.tick, moment.who + ": " + moment.what, false);
       if (record.kind == "image") {
         const std::size_t space = record.arguments.find(' ');
         const std::int64_t icon = parseInteger(record.arguments.substr(0, space), 1, 0xFFFFFFFF).value_or(0);
@@ -69,17 +97,10 @@ void RunHistory::consume(const EffectRecord& record) {
   }
   const std::string& what = moment.what;
   if (record.source != kavel::gauge_name::kCrew) {
-    marks.push_back(Mark{record.tick, moment.who, what});
+    mark(moment.who, record.tick, what, false);
     return;
   }
-  if (!hands.empty() && record.tick - hands.back().last <= handGap_) {
-    HandSpan& span = hands.back();
-    span.last = record.tick;
-    ++span.effects;
-    span.lastWhat = what;
-    return;
-  }
-  hands.push_back(HandSpan{record.tick, record.tick, 1, what, what});
+  fold(hands, record.tick, what, false);
 }
 
 }  // namespace kavelsim

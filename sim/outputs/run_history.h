@@ -1,7 +1,9 @@
 // The run as the report page and the audio mix need it, gathered from the effect records: what was
-// said and by whom, the sound requests of both channels, the crew's hands folded into spans, the
-// steps of the mechanic's figure, "Tug State" and the crew phase, IPC exchanges, clicks and icon
-// images. It holds one entry per moment, not per effect.
+// said and by whom, the sound requests of both channels, the steps of the mechanic's figure, "Tug
+// State" and the crew phase, IPC exchanges, clicks and icon images, and what everyone's hands did.
+// It holds one entry per moment, not per effect: in every lane, effects that follow each other within
+// a second fold into one span, as the crew's hands do (a speaker's only where it says the same words
+// again); so it grows with what happens, not with ticks.
 #ifndef KAVELSIM_RUN_HISTORY_H
 #define KAVELSIM_RUN_HISTORY_H
 
@@ -15,18 +17,19 @@
 
 namespace kavelsim {
 
-struct Mark {
-  std::int64_t tick = 0;
-  std::string lane;   // the speaker, "IPC", "panel"
-  std::string label;  // what is shown beside the mark
-};
-
-struct HandSpan {  // the crew's hands, busy on every tick (or every few) of a span
+// A lane busy on every tick (or every few) of a span: its first and last effect and how many.
+struct Span {
   std::int64_t first = 0;
   std::int64_t last = 0;
   std::int64_t effects = 0;
-  std::string firstWhat;
+  std::string firstWhat;  // what is shown beside it
   std::string lastWhat;
+};
+
+// The spans of one speaker, "IPC", "panel" or other actor, in tick order.
+struct MarkLane {
+  std::string name;
+  std::vector<Span> spans;
 };
 
 struct Step {
@@ -53,13 +56,17 @@ struct ImageChange {
 
 class RunHistory final : public EffectConsumer {
  public:
+  // `handGap`: the most ticks between two effects of one span.
   explicit RunHistory(std::int64_t handGap) : handGap_(handGap) {}
   void consume(const EffectRecord& record) override;
   // After the effects of each tick: where the crew stands by the host's values.
   void endOfTick(std::int64_t tick, const PanelHost& host);
 
-  std::vector<Mark> marks;
-  std::vector<HandSpan> hands;
+  // A moment of an actor, in its lane (the ground model tells its own this way).
+  void mark(const std::string& lane, std::int64_t tick, const std::string& what, bool repeatsOnly);
+
+  std::vector<MarkLane> lanes;  // in the order they first act
+  std::vector<Span> hands;      // the crew's hands
   std::vector<Step> mechanic;
   std::vector<Step> tugState;
   std::vector<Step> phases;
@@ -67,6 +74,10 @@ class RunHistory final : public EffectConsumer {
   std::vector<ImageChange> images;
 
  private:
+  // Into the lane's last span when it lies within the gap (and, `repeatsOnly`, is of the same words),
+  // else as a span of its own.
+  void fold(std::vector<Span>& spans, std::int64_t tick, const std::string& what, bool repeatsOnly) const;
+
   std::int64_t handGap_;
   CrewFollower crew_;
 };

@@ -9,6 +9,7 @@
 #include "sim/outputs/audio_mix.h"
 #include "sim/outputs/gauge_picture.h"
 #include "sim/outputs/ground_story.h"
+#include "sim/outputs/moments.h"
 #include "sim/outputs/report.h"
 #include "sim/outputs/run_history.h"
 #include "sim/outputs/timeline.h"
@@ -39,6 +40,10 @@ constexpr std::size_t kMostMissingShown = 3;
 
 // A wave without its file is drawn on the report for this long (or, looping, until replaced).
 constexpr std::int64_t kUnknownSoundSeconds = 2;
+// The longest run whose sounds the report page carries: two hours of mostly quiet Vorbis are a few
+// megabytes.
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kMostReportAudioSeconds = 2 * kSecondsPerHour;
 
 std::string absoluteFrom(const std::filesystem::path& folder, const std::string& path) {
   const std::filesystem::path given(path);
@@ -232,13 +237,20 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
   std::erase_if(input.waves, [](const Play& play) { return play.channel != Channel::Wave; });
   bool anyFound = false;
   for (const Play& play : mix.plays) anyFound = anyFound || (!play.dropped && play.end > play.start);
-  if (anyFound) {
+  std::string unavailable;
+  const bool audio = audioAvailable(unavailable);
+  if (anyFound && mix.timing.totalFrames > kMostReportAudioSeconds * mix.timing.framesPerSecond) {
+    input.audioNote = "The run's sounds last " + clockText(scenario_.runTicks, scenario_.clock.rate) +
+                      " (minutes:seconds), longer than the page carries (" +
+                      std::to_string(kMostReportAudioSeconds / kSecondsPerHour) +
+                      " hours): --audio writes them whole.";
+  } else if (anyFound) {
     if (!encodeMixOgg(input.audio, mix, history_->sounds, files, error)) {
       err << "kavelsim: " << error << "\n";
       return false;
     }
   } else {
-    input.audioNote = !audioAvailable()       ? "This kavelsim is built without audio; the native kavelsim has it."
+    input.audioNote = !audio                     ? unavailable
                       : history_->sounds.empty() ? "Nothing was played in this run."
                                                  : "The simulator folder holds none of the recordings the module "
                                                    "played: nothing to hear.";

@@ -1,5 +1,6 @@
 #include "sim/scenario/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -132,13 +133,8 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 }
 
 void appendNumber(std::string& out, double value) {
-  if (std::isnan(value)) {
-    out.append("nan");
-  } else if (std::isinf(value)) {
-    out.append(value < 0 ? "-inf" : "inf");
-  } else {
-    appendShortest(out, value);
-  }
+  char buffer[kNumberRoom];
+  out.append(buffer, writeNumber(buffer, value));
 }
 
 namespace {
@@ -369,12 +365,72 @@ std::string formatFixed(double value, int decimals) {
   return text;
 }
 
-void appendOffset(std::string& out, std::uint32_t offset) {
+namespace {
+
+// A whole number below 2^53 in the form to_chars gives it: its digits, unless the shortest
+// scientific form is shorter ("1e+05" for 100000; a tie goes to the digits). Null where that is so.
+char* writeWholeNumber(char* at, double value) {
+  constexpr double kExactWholeNumbers = 9007199254740992.0;  // 2^53: every whole number below is a double
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1.0 && magnitude < kExactWholeNumbers) || std::trunc(magnitude) != magnitude) return nullptr;
+  auto whole = static_cast<std::uint64_t>(truncateToInt64(magnitude));
+  std::size_t digits = 0;
+  std::size_t trailingZeros = 0;
+  bool lead = true;  // still among the trailing zeros, counted from the last digit
+  for (std::uint64_t rest = whole; rest != 0; rest /= 10, ++digits) {
+    if (lead && rest % 10 == 0) {
+      ++trailingZeros;
+    } else {
+      lead = false;
+    }
+  }
+  const std::size_t significant = digits - trailingZeros;
+  // "De+XX" or "D.DDDe+XX": the exponent is below 16, so two digits.
+  constexpr std::size_t kExponentLength = 4;
+  const std::size_t scientific = (significant == 1 ? 1 : significant + 1) + kExponentLength;
+  if (digits > scientific) return nullptr;
+  if (value < 0) *at++ = '-';
+  return writeInteger(at, static_cast<std::int64_t>(whole));
+}
+
+}  // namespace
+
+char* writeNumber(char* at, double value) {
+  if (std::isnan(value)) return std::copy_n("nan", 3, at);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-inf", 4, at) : std::copy_n("inf", 3, at);
+  // Most values the module writes are small whole numbers: those go the quick way.
+  if (value == 0.0 && !std::signbit(value)) {
+    *at = '0';
+    return at + 1;
+  }
+  if (char* const end = writeWholeNumber(at, value)) return end;
+#if defined(__cpp_lib_to_chars)
+  const auto [end, error] = std::to_chars(at, at + kNumberRoom, value);
+  if (error != std::errc()) {
+    *at = '?';  // cannot happen: the room holds every shortest double
+    return at + 1;
+  }
+  return end;
+#else
+  std::string text;
+  appendShortest(text, value);
+  return std::copy(text.begin(), text.end(), at);
+#endif
+}
+
+char* writeOffset(char* at, std::uint32_t offset) {
   constexpr int kLeastDigits = 4;
   int digits = kLeastDigits;
   while (digits < 8 && (offset >> (4 * digits)) != 0) ++digits;
-  out.append("0x");
-  for (int i = digits - 1; i >= 0; --i) out.push_back(kHexDigits[(offset >> (4 * i)) & 0xF]);
+  *at++ = '0';
+  *at++ = 'x';
+  for (int i = digits - 1; i >= 0; --i) *at++ = kHexDigits[(offset >> (4 * i)) & 0xF];
+  return at;
+}
+
+void appendOffset(std::string& out, std::uint32_t offset) {
+  char buffer[kOffsetRoom];
+  out.append(buffer, writeOffset(buffer, offset));
 }
 
 std::string formatOffset(std::uint32_t offset) {
@@ -383,25 +439,62 @@ std::string formatOffset(std::uint32_t offset) {
   return text;
 }
 
-void appendHexBytes(std::string& out, std::string_view bytes) {
+char* writeHexBytes(char* at, std::string_view bytes) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    out.push_back(kHexDigits[byte >> 4]);
-    out.push_back(kHexDigits[byte & 0xF]);
+    *at++ = kHexDigits[byte >> 4];
+    *at++ = kHexDigits[byte & 0xF];
   }
+  return at;
+}
+
+void appendHexBytes(std::string& out, std::string_view bytes) {
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  writeHexBytes(out.data() + at, bytes);
 }
 
 std::string formatHexBytes(std::string_view bytes) {
   std::string text;
-  text.reserve(bytes.size() * 2);
   appendHexBytes(text, bytes);
   return text;
 }
 
+char* writeInteger(char* at, std::int64_t value) {
+  // Two digits at a time from a table, from the last: ticks and ids are written by the million.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr std::size_t kMostDigits = 19;  // of an int64's magnitude; 10^19 itself does not fit
+  auto magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *at++ = '-';
+    magnitude = ~magnitude + 1;  // the magnitude of the lowest value too
+  }
+  std::size_t digits = 1;
+  for (std::uint64_t power = 10; digits < kMostDigits && magnitude >= power; power *= 10) ++digits;
+  char* const end = at + digits;
+  char* out = end;
+  while (magnitude >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--out = kPairs[pair + 1];
+    *--out = kPairs[pair];
+  }
+  if (magnitude >= 10) {
+    const std::size_t pair = static_cast<std::size_t>(magnitude) * 2;
+    *--out = kPairs[pair + 1];
+    *--out = kPairs[pair];
+  } else {
+    *--out = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
 void appendInteger(std::string& out, std::int64_t value) {
-  char buffer[24];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error == std::errc()) out.append(buffer, end);
+  char buffer[kIntegerRoom];
+  out.append(buffer, writeInteger(buffer, value));
 }
 
 std::optional<std::string> parseHexBytes(std::string_view text) {

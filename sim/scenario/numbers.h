@@ -3,6 +3,7 @@
 #ifndef KAVELSIM_NUMBERS_H
 #define KAVELSIM_NUMBERS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min
 std::string formatNumber(double value);
 // For people: fixed to `decimals` places ("12.0", "-1.11"), never "-0.0"; what is not finite as above.
 std::string formatFixed(double value, int decimals);
-// The same, appended to `out`: the trace writes its lines straight into its buffer.
+// formatNumber's text, appended to `out`.
 void appendNumber(std::string& out, double value);
 // The shortest text that reads back as exactly this finite number: std::to_chars' plain form (fixed
 // or scientific, whichever is shorter, fixed on a tie: "100", "1e+05", "0.001", "1e-05").
@@ -54,6 +55,16 @@ std::string formatHexBytes(std::string_view bytes);
 void appendHexBytes(std::string& out, std::string_view bytes);
 // A whole number in decimal, appended to `out`.
 void appendInteger(std::string& out, std::int64_t value);
+
+// The same written at `at`, which has the room they take (hex bytes: two for each byte); each returns
+// where it ended. The trace writes its lines so, straight into its buffer.
+inline constexpr std::size_t kNumberRoom = 32;   // "-2.2250738585072014e-308" and the like
+inline constexpr std::size_t kIntegerRoom = 24;  // "-9223372036854775808"
+inline constexpr std::size_t kOffsetRoom = 10;   // "0xFFFFFFFF"
+char* writeNumber(char* at, double value);
+char* writeInteger(char* at, std::int64_t value);
+char* writeOffset(char* at, std::uint32_t offset);
+char* writeHexBytes(char* at, std::string_view bytes);
 // The reverse of formatHexBytes; an odd length or a non-hex digit fails.
 std::optional<std::string> parseHexBytes(std::string_view text);
 

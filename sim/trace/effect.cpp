@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "sim/scenario/numbers.h"
@@ -49,107 +50,145 @@ Effect KeptEffect::effect() const {
   return out;
 }
 
-TextArguments& TextArguments::text(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isControl(byte)) {
-      out_.append("\\x");
-      out_.push_back(kHexDigits[byte >> 4]);
-      out_.push_back(kHexDigits[byte & 0xF]);
-    } else {
-      out_.push_back(c);
-    }
+namespace {
+
+// Eight bytes at once: whether any of them is a control character (below 0x20, or 0x7F). The test
+// may say yes for a byte above one that is (a borrow): those eight then go byte by byte.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+bool anyBelow(std::uint64_t word, std::uint64_t limit) { return ((word - kEveryByte * limit) & ~word & kHighBits) != 0; }
+bool anyControl(std::uint64_t word) { return anyBelow(word, 0x20) || anyBelow(word ^ (kEveryByte * 0x7F), 1); }
+
+char* escapedByte(char* at, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (!isControl(byte)) {
+    *at++ = c;
+    return at;
   }
-  return *this;
+  *at++ = '\\';
+  *at++ = 'x';
+  *at++ = kHexDigits[byte >> 4];
+  *at++ = kHexDigits[byte & 0xF];
+  return at;
 }
 
-TextArguments& TextArguments::word(std::string_view word) {
-  out_.append(word);
+}  // namespace
+
+TextArguments& TextArguments::text(std::string_view text) {
+  char* at = at_;
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::uint64_t word = 0;
+  std::size_t done = 0;
+  while (size - done >= kWord) {
+    std::memcpy(&word, from + done, kWord);
+    if (anyControl(word)) break;
+    std::memcpy(at, &word, kWord);
+    at += kWord;
+    done += kWord;
+  }
+  // The last eight bytes at once where they overlap those already copied and hold no control character.
+  if (done < size && done >= kWord && size >= kWord) {
+    std::memcpy(&word, from + size - kWord, kWord);
+    if (!anyControl(word)) {
+      std::memcpy(at - (done - (size - kWord)), &word, kWord);
+      at_ = at + (size - done);
+      return *this;
+    }
+  }
+  for (; done < size; ++done) at = escapedByte(at, from[done]);
+  at_ = at;
   return *this;
 }
 
 TextArguments& TextArguments::integer(std::int64_t value) {
-  appendInteger(out_, value);
+  at_ = writeInteger(at_, value);
   return *this;
 }
 
 TextArguments& TextArguments::number(double value) {
-  appendNumber(out_, value);
+  at_ = writeNumber(at_, value);
   return *this;
 }
 
 TextArguments& TextArguments::offset(std::uint32_t offset) {
-  appendOffset(out_, offset);
+  at_ = writeOffset(at_, offset);
   return *this;
 }
 
 TextArguments& TextArguments::hexBytes(std::string_view bytes) {
-  appendHexBytes(out_, bytes);
+  at_ = writeHexBytes(at_, bytes);
   return *this;
 }
 
-TextArguments& TextArguments::space() {
-  out_.push_back(' ');
-  return *this;
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
-  out.push_back('"');
+char* writeJsonString(char* at, std::string_view text) {
+  *at++ = '"';
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      out.push_back('\\');
-      out.push_back(c);
+      *at++ = '\\';
+      *at++ = c;
     } else if (isControl(byte)) {
-      out.append("\\u00");
-      out.push_back(kHexDigits[byte >> 4]);
-      out.push_back(kHexDigits[byte & 0xF]);
+      at = std::copy_n("\\u00", 4, at);
+      *at++ = kHexDigits[byte >> 4];
+      *at++ = kHexDigits[byte & 0xF];
     } else {
-      out.push_back(c);
+      *at++ = c;
     }
   }
-  out.push_back('"');
+  *at++ = '"';
+  return at;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  constexpr std::size_t kMostPerByte = 6;  // "\u00XX"
+  constexpr std::size_t kQuotes = 2;
+  const std::size_t at = out.size();
+  out.resize(at + text.size() * kMostPerByte + kQuotes);
+  char* const end = writeJsonString(out.data() + at, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void JsonFields::name(std::string_view name) {
-  if (!first_) out_.push_back(',');
+  if (!first_) *at_++ = ',';
   first_ = false;
-  appendJsonString(out_, name);
-  out_.push_back(':');
+  at_ = writeJsonString(at_, name);
+  *at_++ = ':';
 }
 
 JsonFields& JsonFields::text(std::string_view name, std::string_view text) {
   this->name(name);
-  appendJsonString(out_, text);
+  at_ = writeJsonString(at_, text);
   return *this;
 }
 
 JsonFields& JsonFields::integer(std::string_view name, std::int64_t value) {
   this->name(name);
-  appendInteger(out_, value);
+  at_ = writeInteger(at_, value);
   return *this;
 }
 
 JsonFields& JsonFields::number(std::string_view name, double value) {
   this->name(name);
   const bool finite = std::isfinite(value);
-  if (!finite) out_.push_back('"');
-  appendNumber(out_, value);
-  if (!finite) out_.push_back('"');
+  if (!finite) *at_++ = '"';
+  at_ = writeNumber(at_, value);
+  if (!finite) *at_++ = '"';
   return *this;
 }
 
 JsonFields& JsonFields::hexBytes(std::string_view name, std::string_view bytes) {
   this->name(name);
-  out_.push_back('"');
-  appendHexBytes(out_, bytes);
-  out_.push_back('"');
+  *at_++ = '"';
+  at_ = writeHexBytes(at_, bytes);
+  *at_++ = '"';
   return *this;
 }
 
 JsonFields& JsonFields::null(std::string_view name) {
   this->name(name);
-  out_.append("null");
+  at_ = std::copy_n("null", 4, at_);
   return *this;
 }
 
@@ -232,6 +271,18 @@ void GroundEffect::writeJson(JsonFields& out) const {
 std::string_view kindName(EffectKind kind) {
   const auto index = static_cast<std::size_t>(kind);
   return index < kKindNames.size() ? kKindNames[index] : std::string_view("?");
+}
+
+std::size_t lineRoom(const Effect& effect, std::string_view source) {
+  // Tick, tabs or the JSON line's frame, field names, numbers: well within this; each byte of a
+  // text takes at most six ("\u00XX"), hex bytes two.
+  constexpr std::size_t kFixedRoom = 256;
+  constexpr std::size_t kMostPerTextByte = 6;
+  std::size_t texts = source.size();
+  // eachText only reads the texts here.
+  std::visit([&](auto& kind) { kind.eachText([&](std::string_view text) { texts += text.size(); }); },
+             const_cast<EffectFields&>(effect.fields));
+  return kFixedRoom + kMostPerTextByte * texts;
 }
 
 bool shownInTrace(const Effect& effect, bool allWrites) {

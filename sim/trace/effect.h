@@ -10,6 +10,8 @@
 #ifndef KAVELSIM_EFFECT_H
 #define KAVELSIM_EFFECT_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,27 +21,35 @@
 
 namespace kavelsim {
 
-// Writes a kind's arguments of the text trace: text fields are escaped so that they stay on their
-// line and in their column (control characters as \xHH); words and numbers go as they are.
+// Writes a kind's arguments of the text trace at a cursor that has the room for them (lineRoom):
+// text fields are escaped so that they stay on their line and in their column (control characters
+// as \xHH); words and numbers go as they are.
 class TextArguments {
  public:
-  explicit TextArguments(std::string& out) : out_(out) {}
+  explicit TextArguments(char*& at) : at_(at) {}
   TextArguments& text(std::string_view text);
-  TextArguments& word(std::string_view word);
+  TextArguments& word(std::string_view word) {
+    at_ = std::copy(word.begin(), word.end(), at_);
+    return *this;
+  }
   TextArguments& integer(std::int64_t value);
   TextArguments& number(double value);
   TextArguments& offset(std::uint32_t offset);
   TextArguments& hexBytes(std::string_view bytes);
-  TextArguments& space();
+  TextArguments& space() {
+    *at_++ = ' ';
+    return *this;
+  }
 
  private:
-  std::string& out_;
+  char*& at_;
 };
 
-// Writes a kind's named fields of the JSON lines trace, comma-separated, without the braces.
+// Writes a kind's named fields of the JSON lines trace, comma-separated, without the braces, at a
+// cursor that has the room for them.
 class JsonFields {
  public:
-  explicit JsonFields(std::string& out) : out_(out) {}
+  explicit JsonFields(char*& at) : at_(at) {}
   JsonFields& text(std::string_view name, std::string_view text);
   JsonFields& integer(std::string_view name, std::int64_t value);
   // A finite value as a JSON number; "nan", "inf" and "-inf" as strings, which JSON has no numbers for.
@@ -49,11 +59,13 @@ class JsonFields {
 
  private:
   void name(std::string_view name);
-  std::string& out_;
+  char*& at_;
   bool first_ = true;
 };
 
-// A JSON string with quotes: `"` and `\` escaped, control characters as \u00XX.
+// A JSON string with quotes: `"` and `\` escaped, control characters as \u00XX: written at `at`
+// (with room for six bytes a byte and two), returning where it ends; or appended to `out`.
+char* writeJsonString(char* at, std::string_view text);
 void appendJsonString(std::string& out, std::string_view text);
 
 // Only what differs between the kinds' checks: the name of the gauge whose entry caused the effect.
@@ -68,6 +80,7 @@ struct SetEffect {
   std::string_view name;
   double value = 0.0;
   bool changed = false;
+  std::int32_t variable = -1;  // the host's id of the variable, where the host gives it
 
   void writeText(TextArguments& out) const { out.text(name).word(" = ").number(value); }
   void writeJson(JsonFields& out) const { out.text("name", name).number("value", value); }
@@ -268,6 +281,10 @@ class KeptEffect {
 
 // A write that left the value as it was shows only with --all-writes.
 bool shownInTrace(const Effect& effect, bool allWrites);
+
+// The most a line of the effect takes, in either written form, with its source's name: a writer
+// makes that much room before it writes the line.
+std::size_t lineRoom(const Effect& effect, std::string_view source);
 
 // How closely an effect answers a pattern, for the nearest lines of a failure report: the most
 // telling tier first.

@@ -4,13 +4,14 @@
 #ifndef KAVELSIM_TRACE_H
 #define KAVELSIM_TRACE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sim/os/buffered_output.h"
 #include "sim/trace/effect.h"
 
 namespace kavelsim {
@@ -47,7 +48,9 @@ class Trace {
 
   // The effects, at the current tick and source.
   void record(const EffectFields& fields);
-  void set(std::string_view name, double value, bool changed) { record(SetEffect{name, value, changed}); }
+  void set(std::string_view name, double value, bool changed, std::int32_t variable = -1) {
+    record(SetEffect{name, value, changed, variable});
+  }
   void key(std::uint32_t id, std::uint32_t value) { record(KeyEffect{id, value}); }
   void wave(std::string_view path, std::uint32_t flags) { record(WaveEffect{path, flags}); }
   void command(std::string_view text) { record(CommandEffect{text}); }
@@ -62,31 +65,43 @@ class Trace {
   void click(std::int32_t x, std::int32_t y, std::uint32_t area) { record(ClickEffect{x, y, area}); }
   void image(std::uint32_t icon, std::uint32_t image) { record(ImageEffect{icon, image}); }
 
-  // The written forms of one effect, each line with its line feed.
+  // The written forms of one effect, each line with its line feed: at `at`, which has the effect's
+  // lineRoom, returning where the line ends; or appended to a string.
+  char* writeTextLine(char* at, const Effect& effect) const;
+  char* writeJsonLine(char* at, const Effect& effect) const;
   void appendTextLine(std::string& out, const Effect& effect) const;
   void appendJsonLine(std::string& out, const Effect& effect) const;
   std::string textLine(const Effect& effect) const;  // without the line feed, for reports
+  // The text trace's last column.
   static std::string arguments(const Effect& effect);
+  static void appendArguments(std::string& out, const Effect& effect);
 
  private:
   std::vector<std::string> sources_;
+  std::vector<std::string> sourceTexts_;  // as the text trace writes them, escaped once
   std::vector<EffectListener*> listeners_;
   std::int64_t tick_ = 0;
   std::uint32_t source_ = kStartSource;
 };
 
-// Writes each shown effect as it comes, through a buffer, to `out`.
+// Writes each shown effect as it comes, formatted straight into its buffer, to `out`.
 class TraceWriter final : public EffectListener {
  public:
   TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
   void onEffect(const Effect& effect, const Trace& trace) override;
   // Writes what is buffered; false when any write failed (what followed it was not written).
-  bool finish() { return output_.finish(); }
+  bool finish();
 
  private:
-  BufferedOutput output_;
+  void flush();
+  void write(const char* bytes, std::size_t size);
+
+  std::ostream& out_;
   TraceFormat format_;
   bool allWrites_;
+  bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace kavelsim

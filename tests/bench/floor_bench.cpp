@@ -1,350 +1,304 @@
-// An honest floor: what the host's own services cost each gauge. Over ticks of the demo flight every
-// host-service call each gauge makes is recorded with its arguments (and the ticks' call lists are
-// checked for repeating); then, at that point of the flight, batches of the real gauge and of a
-// replay of its recorded calls into the same host, with no logic at all, take turns. module/floor
-// near 1 means a gauge costs little more than the services it cannot do without; the whole tick is
-// measured the same way. A second figure sets kavelsim's whole tick (actions, trace writer,
-// expectations) against the module's floor: what the substitute simulator costs on top.
+// An honest floor: what the host's own services cost each gauge. At a point of the demo flight,
+// batches of each gauge's entries (its update routine and its callback) take turns with a replay of
+// the very host-service calls those entries made, into the same host with no logic at all; module
+// over floor near 1 means a gauge costs little more than the services it cannot do without. The whole
+// tick is measured the same way, and then kavelsim's own ticks (the scenario's actions, the trace
+// writer, the expectations) against a replay of the calls of those same ticks.
+//
+// The flight runs twice, alike: the first pass notes every call of the work the second pass times,
+// so module and floor run one mix, call for call. The passes must leave the same trace (checked),
+// which they do as the run is deterministic and noting a call changes nothing the module sees. The
+// replay's own loop is left out of the floor: each replay is timed again through empty functions,
+// and the difference is the floor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "sim/expect/expectations.h"
 #include "sim/host/panel_host.h"
-#include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
-#include "sim/os/file_io.h"
-#include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
 #include "tests/bench/batch_timer.h"
+#include "tests/bench/bench_flight.h"
+#include "tests/bench/host_call_replay.h"
 #include "tests/support/temp_folder.h"
 
 namespace kavel::bench {
 namespace {
 
-constexpr std::int64_t kRecordedTicks = 64;
 constexpr int kRounds = 200;
-constexpr std::int64_t kTimedTicks = 4000;  // of kavelsim's own loop, after the batches
+constexpr std::int64_t kFlightTicks = 4000;  // of kavelsim's own loop, after the batches
+constexpr int kFlightReplays = 20;
 constexpr std::int32_t kServiceId = 0;
 
-enum class Service : std::uint8_t {
-  Token, Key, Check, Register, Get, Set, Visible, Close, Query, Initialize, Update, Draw, Kill, Install, Generate
+enum class Pass { Note, Time };
+
+// What the noting pass saw, for the timing pass: the lists of each batch, in the order of the
+// batches, and those of the flight's ticks (gauge by gauge, tick by tick).
+struct Notes {
+  CallLists lists;
+  const void* linkage = nullptr;  // where the noting pass found the module's descriptor
+  std::vector<std::vector<ListId>> batches;
+  std::vector<ListId> flight;
 };
 
-struct Call {
-  Service service;
-  const void* pointer;  // name, record or root
-  std::uint32_t a;
-  std::uint32_t b;
-  double value;
-};
-
-// --- Recording ----------------------------------------------------------------------------------------
-
-const HostPanelServices* real = nullptr;
-const kavelsim::PanelHost* recordingHost = nullptr;
-std::vector<std::vector<std::vector<Call>>>* recording = nullptr;  // [tick][gauge] -> calls
-
-void note(Service service, const void* pointer, std::uint32_t a = 0, std::uint32_t b = 0, double value = 0.0) {
-  (*recording).back()[recordingHost->currentGauge()].push_back(Call{service, pointer, a, b, value});
-}
-
-void KAVEL_CALL recordToken(TokenVariable* record) {
-  note(Service::Token, record);
-  real->lookupTokenVariable(record);
-}
-std::int32_t KAVEL_CALL recordKey(std::uint32_t id, std::uint32_t value) {
-  note(Service::Key, nullptr, id, value);
-  return real->triggerKeyEvent(id, value);
-}
-std::int32_t KAVEL_CALL recordCheck(const char* name) {
-  note(Service::Check, name);
-  return real->checkNamedVariable(name);
-}
-std::int32_t KAVEL_CALL recordRegister(const char* name) {
-  note(Service::Register, name);
-  return real->registerNamedVariable(name);
-}
-double KAVEL_CALL recordGet(std::int32_t id) {
-  note(Service::Get, nullptr, static_cast<std::uint32_t>(id));
-  return real->getNamedVariableValue(id);
-}
-void KAVEL_CALL recordSet(std::int32_t id, double value) {
-  note(Service::Set, nullptr, static_cast<std::uint32_t>(id), 0, value);
-  real->setNamedVariableValue(id, value);
-}
-std::uint32_t KAVEL_CALL recordVisible(std::uint32_t id) {
-  note(Service::Visible, nullptr, id);
-  return real->isPanelWindowVisible(id);
-}
-void KAVEL_CALL recordClose(std::uint32_t id) {
-  note(Service::Close, nullptr, id);
-  real->closePanelWindow(id);
-}
-template <Service S, auto Member>
-void KAVEL_CALL recordStage(ElementHeader* root) {
-  note(S, root);
-  (real->*Member)(root);
-}
-template <Service S, auto Member>
-void KAVEL_CALL recordValueStage(ElementHeader* root, std::uint32_t value) {
-  note(S, root, value);
-  (real->*Member)(root, value);
-}
-
-HostPanelServices recordingTable() {
-  HostPanelServices table{};
-  table.lookupTokenVariable = recordToken;
-  table.triggerKeyEvent = recordKey;
-  table.checkNamedVariable = recordCheck;
-  table.registerNamedVariable = recordRegister;
-  table.getNamedVariableValue = recordGet;
-  table.setNamedVariableValue = recordSet;
-  table.isPanelWindowVisible = recordVisible;
-  table.closePanelWindow = recordClose;
-  table.elementListQuery = recordStage<Service::Query, &HostPanelServices::elementListQuery>;
-  table.elementListInitialize = recordStage<Service::Initialize, &HostPanelServices::elementListInitialize>;
-  table.elementListUpdate = recordStage<Service::Update, &HostPanelServices::elementListUpdate>;
-  table.elementListDraw = recordStage<Service::Draw, &HostPanelServices::elementListDraw>;
-  table.elementListKill = recordStage<Service::Kill, &HostPanelServices::elementListKill>;
-  table.elementListInstall = recordValueStage<Service::Install, &HostPanelServices::elementListInstall>;
-  table.elementListGenerate = recordValueStage<Service::Generate, &HostPanelServices::elementListGenerate>;
-  return table;
-}
-
-// --- Replay -------------------------------------------------------------------------------------------
-
-// During a replay the icons answer at once with the image they last gave: the host's walk of the
-// element list is the host's cost, the icons' logic is the module's (its own host calls are replayed
-// from the recording).
-struct Icon {
-  IconElement* icon;
-  ElementUpdateCallback logic;
-  double last;
-};
-std::vector<Icon> icons;
-
-double KAVEL_CALL iconAnswer(ElementHeader* element) {
-  for (const Icon& icon : icons)
-    if (&icon.icon->header == element) return icon.last;
-  return 0.0;
-}
-double KAVEL_CALL iconRecorded(ElementHeader* element) {
-  for (Icon& icon : icons)
-    if (&icon.icon->header == element) return icon.last = icon.logic(element);
-  return 0.0;
-}
-
-void findIcons(ElementHeader* element) {
-  if (element == nullptr) return;
-  if (element->kind == KAVEL_ELEMENT_ICON) {
-    auto* icon = reinterpret_cast<IconElement*>(element);
-    if (icon->update != nullptr) icons.push_back(Icon{icon, icon->update, 0.0});
+// The timer of a replay and of the same replay through empty functions.
+struct FloorTotal {
+  BatchTotal replay;
+  BatchTotal empty;
+  double nanosecondsPerCall() const {
+    if (replay.calls == 0) return 0.0;
+    return (static_cast<double>(replay.time.count()) - static_cast<double>(empty.time.count())) /
+           static_cast<double>(replay.calls);
   }
-  if (element->children != nullptr)
-    for (ElementHeader* const* child = element->children; *child != nullptr; ++child) findIcons(*child);
-}
-
-void setIcons(ElementUpdateCallback callback) {
-  for (Icon& icon : icons) icon.icon->update = callback == nullptr ? icon.logic : callback;
-}
-
-void replay(const std::vector<Call>& calls) {
-  for (const Call& call : calls) {
-    switch (call.service) {
-      case Service::Token: real->lookupTokenVariable(static_cast<TokenVariable*>(const_cast<void*>(call.pointer))); break;
-      case Service::Key: benchmark::DoNotOptimize(real->triggerKeyEvent(call.a, call.b)); break;
-      case Service::Check: benchmark::DoNotOptimize(real->checkNamedVariable(static_cast<const char*>(call.pointer))); break;
-      case Service::Register:
-        benchmark::DoNotOptimize(real->registerNamedVariable(static_cast<const char*>(call.pointer)));
-        break;
-      case Service::Get: benchmark::DoNotOptimize(real->getNamedVariableValue(static_cast<std::int32_t>(call.a))); break;
-      case Service::Set: real->setNamedVariableValue(static_cast<std::int32_t>(call.a), call.value); break;
-      case Service::Visible: benchmark::DoNotOptimize(real->isPanelWindowVisible(call.a)); break;
-      case Service::Close: real->closePanelWindow(call.a); break;
-      case Service::Query: real->elementListQuery(static_cast<ElementHeader*>(const_cast<void*>(call.pointer))); break;
-      case Service::Initialize:
-        real->elementListInitialize(static_cast<ElementHeader*>(const_cast<void*>(call.pointer)));
-        break;
-      case Service::Update: real->elementListUpdate(static_cast<ElementHeader*>(const_cast<void*>(call.pointer))); break;
-      case Service::Draw: real->elementListDraw(static_cast<ElementHeader*>(const_cast<void*>(call.pointer))); break;
-      case Service::Kill: real->elementListKill(static_cast<ElementHeader*>(const_cast<void*>(call.pointer))); break;
-      case Service::Install:
-        real->elementListInstall(static_cast<ElementHeader*>(const_cast<void*>(call.pointer)), call.a);
-        break;
-      case Service::Generate:
-        real->elementListGenerate(static_cast<ElementHeader*>(const_cast<void*>(call.pointer)), call.a);
-        break;
-    }
-  }
-}
-
-bool sameCalls(const std::vector<Call>& a, const std::vector<Call>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].service != b[i].service || a[i].pointer != b[i].pointer || a[i].a != b[i].a) return false;
-  return true;
-}
-
-struct Discard final : std::streambuf {
-  int_type overflow(int_type c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// --- The measurement, run from inside the flight ---------------------------------------------------------
+double ratio(const BatchTotal& module, const FloorTotal& floor) {
+  const double below = floor.nanosecondsPerCall();
+  return below <= 0.0 ? 0.0 : module.nanosecondsPerCall() / below;
+}
+
+template <typename Work>
+void timeOnce(BatchTotal& total, std::uint64_t calls, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  total.time += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  total.calls += calls;
+}
+
+// Counts the bytes of the trace and hashes them: the two passes must write the same.
+class TraceHash final : public std::streambuf {
+ public:
+  std::uint64_t hash() const { return hash_; }
+  std::uint64_t bytes() const { return bytes_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) add(static_cast<char>(c));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) add(s[i]);
+    return n;
+  }
+
+ private:
+  void add(char c) {
+    hash_ = (hash_ ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    ++bytes_;
+  }
+  std::uint64_t hash_ = 14695981039346656037u;
+  std::uint64_t bytes_ = 0;
+};
 
 class FloorWatch final : public kavelsim::TickWatcher {
  public:
-  FloorWatch(const kavelsim::ModuleTable& table, benchmark::State& state, std::int64_t from)
-      : table_(table), state_(state), from_(from), gauges_(table.gauges.size()), module_(gauges_), floor_(gauges_) {}
+  FloorWatch(const kavelsim::ModuleTable& table, Pass pass, Notes& notes, std::int64_t from)
+      : table_(table), pass_(pass), notes_(notes), from_(from), gauges_(table.gauges.size()), module_(gauges_),
+        floor_(gauges_) {}
 
   void startOfTick(std::int64_t tick, kavelsim::PanelHost& host) override {
-    if (tick == from_) startRecording(host);
-    if (tick == from_ + kRecordedTicks) measure(host);
-    if (tick > from_ + kRecordedTicks && tick <= from_ + kRecordedTicks + kTimedTicks) {
-      const auto now = std::chrono::steady_clock::now();
-      if (tick > from_ + kRecordedTicks + 1) loop_ += now - lastStart_;
-      lastStart_ = now;
+    if (tick == from_) {
+      replay_ = std::make_unique<HostCallReplay>(table_, host, gauges_, notes_.lists);
+      batches(host);
     }
-    if (tick > from_ && tick < from_ + kRecordedTicks) ticks_.emplace_back(gauges_);
+    if (tick == flightStart()) {
+      if (pass_ == Pass::Note) replay_->record();
+      loopStart_ = std::chrono::steady_clock::now();
+    }
+    if (tick > flightStart() && tick <= flightEnd() && pass_ == Pass::Note)
+      for (std::size_t g = 0; g < gauges_; ++g) notes_.flight.push_back(replay_->take(g));
+    if (tick == flightEnd()) {
+      loop_ = std::chrono::steady_clock::now() - loopStart_;
+      replay_->serve();
+      flightFloor(host);
+      replay_.reset();
+    }
   }
   void endOfTick(std::int64_t, const kavelsim::PanelHost&) override {}
 
-  void report() {
+  void report(benchmark::State& state) const {
     double worst = 0.0;
     for (std::size_t g = 0; g < gauges_; ++g) {
       const std::string& name = table_.gauges[g].name;
       const double share = ratio(module_[g], floor_[g]);
-      state_.counters[name + "/floor"] = share;
-      state_.counters[name + "_calls"] = static_cast<double>(callsPerTick_[g]);
-      state_.counters[name + "_repeats"] = repeats_[g];
+      state.counters[name + "/floor"] = share;
+      state.counters[name + "_calls"] = calls_.empty() ? 0.0 : calls_[g];
       worst = std::max(worst, share);
     }
-    state_.counters["tick/floor"] = ratio(moduleTick_, floorTick_);
-    state_.counters["worst_gauge/floor"] = worst;
-    state_.counters["floor_tick_ns"] = floorTick_.nanosecondsPerCall();
-    state_.counters["module_tick_ns"] = moduleTick_.nanosecondsPerCall();
-    const double loopNs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(loop_).count()) /
-                          static_cast<double>(kTimedTicks - 1);
-    state_.counters["kavelsim_tick_ns"] = loopNs;
-    const double floorNs = floorTick_.nanosecondsPerCall();
-    state_.counters["kavelsim_tick/floor"] = floorNs == 0.0 ? 0.0 : loopNs / floorNs;
+    state.counters["tick/floor"] = ratio(moduleTick_, floorTick_);
+    state.counters["worst_gauge/floor"] = worst;
+    state.counters["floor_tick_ns"] = floorTick_.nanosecondsPerCall();
+    state.counters["replay_tick_ns"] = floorTick_.replay.nanosecondsPerCall();
+    state.counters["empty_replay_tick_ns"] = floorTick_.empty.nanosecondsPerCall();
+    state.counters["module_tick_ns"] = moduleTick_.nanosecondsPerCall();
+    const double loopNs =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(loop_).count()) / kFlightTicks;
+    const double flightFloorNs = flightFloor_.nanosecondsPerCall();
+    state.counters["kavelsim_tick_ns"] = loopNs;
+    state.counters["flight_floor_tick_ns"] = flightFloorNs;
+    state.counters["kavelsim_tick/floor"] = flightFloorNs <= 0.0 ? 0.0 : loopNs / flightFloorNs;
   }
 
  private:
-  void startRecording(kavelsim::PanelHost& host) {
-    real = static_cast<const HostPanelServices*>(table_.panelServicesEntry->table);
-    recordingHost = &host;
-    recording = &ticks_;
-    ticks_.emplace_back(gauges_);
-    table_.panelServicesEntry->table = &recording_;
-    for (const kavelsim::GaugeEntry& gauge : table_.gauges) findIcons(gauge.header->elementList[0]);
-    setIcons(iconRecorded);
-  }
+  std::int64_t flightStart() const { return from_ + 1; }
+  std::int64_t flightEnd() const { return from_ + 1 + kFlightTicks; }
 
-  void runGauge(kavelsim::PanelHost& host, std::size_t g) {
+  void runGauge(kavelsim::PanelHost& host, std::size_t g) const {
     GaugeHeader* header = table_.gauges[g].header;
     host.setCurrentGauge(g);
     if (header->update != nullptr) header->update();
     if (header->callback != nullptr) header->callback(header, kServiceId, 0);
   }
 
-  void replayGauge(kavelsim::PanelHost& host, std::size_t g, std::size_t round) {
-    host.setCurrentGauge(g);
-    replay(ticks_[round % ticks_.size()][g]);
+  // The module's entries: noted (the first pass) or timed (the second), `ticks` times over, each of
+  // the gauges in `gauges`; then the floor of the same calls, and the replay's own cost.
+  void batch(kavelsim::PanelHost& host, std::span<const std::size_t> gauges, BatchTotal& module, FloorTotal& floor) {
+    std::vector<ListId>* lists = nullptr;
+    if (pass_ == Pass::Note) {
+      lists = &notes_.batches.emplace_back();
+      lists->reserve(static_cast<std::size_t>(kCallsPerBatch) * gauges.size());
+      replay_->record();
+      for (int i = 0; i < kCallsPerBatch; ++i)
+        for (const std::size_t g : gauges) {
+          runGauge(host, g);
+          lists->push_back(replay_->take(g));
+        }
+      replay_->serve();
+    } else {
+      lists = &notes_.batches[batch_];
+      timeOnce(module, kCallsPerBatch, [&] {
+        for (int i = 0; i < kCallsPerBatch; ++i)
+          for (const std::size_t g : gauges) runGauge(host, g);
+      });
+    }
+    ++batch_;
+    replayFloor(host, gauges, *lists, floor, kCallsPerBatch);
   }
 
-  void measure(kavelsim::PanelHost& host) {
-    table_.panelServicesEntry->table = const_cast<HostPanelServices*>(real);
-    setIcons(nullptr);
-    callsPerTick_.assign(gauges_, 0);
-    repeats_.assign(gauges_, 0.0);
-    for (std::size_t g = 0; g < gauges_; ++g) {
-      std::size_t same = 0;
-      for (std::size_t t = 0; t < ticks_.size(); ++t) {
-        callsPerTick_[g] += ticks_[t][g].size();
-        if (t > 0 && sameCalls(ticks_[t][g], ticks_[t - 1][g])) ++same;
+  void replayFloor(kavelsim::PanelHost& host, std::span<const std::size_t> gauges, const std::vector<ListId>& lists,
+                   FloorTotal& floor, std::uint64_t calls) {
+    replay_->answerFromLists();
+    timeOnce(floor.replay, calls, [&] {
+      for (std::size_t i = 0; i < lists.size(); ++i) {
+        host.setCurrentGauge(gauges[i % gauges.size()]);
+        replay_->replay(lists[i], kServeHost);
       }
-      callsPerTick_[g] /= ticks_.size();
-      repeats_[g] = static_cast<double>(same) / static_cast<double>(ticks_.size() - 1);
+    });
+    if (pass_ == Pass::Time) {
+      timeOnce(floor.empty, calls, [&] {
+        for (const ListId list : lists) replay_->replay(list, kServeNothing);
+      });
     }
-    std::size_t replayed = 0;
+    replay_->serve();
+  }
+
+  void batches(kavelsim::PanelHost& host) {
+    std::vector<std::size_t> all(gauges_);
+    for (std::size_t g = 0; g < gauges_; ++g) all[g] = g;
     for (int round = 0; round < kRounds; ++round) {
-      for (std::size_t g = 0; g < gauges_; ++g) {
-        timeBatch(module_[g], [&] { runGauge(host, g); });
-        setIcons(iconAnswer);
-        timeBatch(floor_[g], [&] { replayGauge(host, g, replayed++); });
-        setIcons(nullptr);
-      }
-      timeBatch(moduleTick_, [&] {
-        for (std::size_t g = 0; g < gauges_; ++g) runGauge(host, g);
-      });
-      setIcons(iconAnswer);
-      timeBatch(floorTick_, [&] {
-        ++replayed;
-        for (std::size_t g = 0; g < gauges_; ++g) replayGauge(host, g, replayed);
-      });
-      setIcons(nullptr);
+      for (std::size_t g = 0; g < gauges_; ++g) batch(host, std::span<const std::size_t>(&all[g], 1), module_[g], floor_[g]);
+      batch(host, all, moduleTick_, floorTick_);
     }
+    if (pass_ == Pass::Time) averageCalls();
+  }
+
+  void flightFloor(kavelsim::PanelHost& host) {
+    std::vector<std::size_t> all(gauges_);
+    for (std::size_t g = 0; g < gauges_; ++g) all[g] = g;
+    for (int i = 0; i < kFlightReplays; ++i) replayFloor(host, all, notes_.flight, flightFloor_, kFlightTicks);
+  }
+
+  // Host calls per entry of each gauge over the timed batches.
+  void averageCalls() {
+    calls_.assign(gauges_, 0.0);
+    std::vector<double> entries(gauges_, 0.0);
+    for (const std::vector<ListId>& lists : notes_.batches) {
+      const std::size_t width = lists.size() / static_cast<std::size_t>(kCallsPerBatch);
+      for (std::size_t i = 0; i < lists.size(); ++i) {
+        const std::size_t g = width == gauges_ ? i % gauges_ : gaugeOfBatch(&lists - notes_.batches.data());
+        calls_[g] += static_cast<double>(replay_->lists().calls(lists[i]).size());
+        entries[g] += 1.0;
+      }
+    }
+    for (std::size_t g = 0; g < gauges_; ++g) calls_[g] = entries[g] == 0.0 ? 0.0 : calls_[g] / entries[g];
+  }
+  // Batches go gauge by gauge, then one of whole ticks, round after round.
+  std::size_t gaugeOfBatch(std::ptrdiff_t batch) const {
+    return static_cast<std::size_t>(batch) % (gauges_ + 1);
   }
 
   const kavelsim::ModuleTable& table_;
-  benchmark::State& state_;
+  Pass pass_;
+  Notes& notes_;
   std::int64_t from_;
   std::size_t gauges_;
-  HostPanelServices recording_ = recordingTable();
-  std::vector<std::vector<std::vector<Call>>> ticks_;
-  std::vector<std::size_t> callsPerTick_;
-  std::vector<double> repeats_;
+  std::unique_ptr<HostCallReplay> replay_;
+  std::size_t batch_ = 0;
   std::vector<BatchTotal> module_;
-  std::vector<BatchTotal> floor_;
+  std::vector<FloorTotal> floor_;
   BatchTotal moduleTick_;
-  BatchTotal floorTick_;
+  FloorTotal floorTick_;
+  FloorTotal flightFloor_;
+  std::vector<double> calls_;
+  std::chrono::steady_clock::time_point loopStart_{};
   std::chrono::steady_clock::duration loop_{};
-  std::chrono::steady_clock::time_point lastStart_{};
 };
 
+struct PassTrace {
+  std::uint64_t hash = 0;
+  std::uint64_t bytes = 0;
+};
+
+// One pass of the flight, with its own load of the module in a fresh simulator folder; the timing
+// pass reports its figures into `state`.
+PassTrace fly(const kavelsim::Scenario& scenario, Pass pass, Notes& notes, std::int64_t from,
+              benchmark::State* state) {
+  test::TempFolder folder;
+  BenchModule module = prepareFlight(scenario);
+  const kavelsim::ModuleTable* table = &module.table;
+  TraceHash hash;
+  std::ostream out(&hash);
+  kavelsim::Trace trace;
+  kavelsim::TraceWriter writer(out, kavelsim::TraceFormat::Text, false);
+  kavelsim::ExpectationChecker checker(scenario);
+  trace.attach(writer);
+  trace.attach(checker);
+  // The timing pass's load of the module may lie elsewhere: the noted addresses follow it.
+  if (pass == Pass::Note) notes.linkage = table->linkage;
+  if (pass == Pass::Time)
+    notes.lists.rebase(reinterpret_cast<const char*>(table->linkage) - static_cast<const char*>(notes.linkage));
+  FloorWatch watch(*table, pass, notes, from);
+  {
+    kavelsim::Simulation simulation(scenario, *table, *module.loaded, trace);
+    simulation.watch(checker);
+    simulation.watch(watch);
+    simulation.run();
+  }
+  writer.finish();
+  if (state != nullptr) watch.report(*state);
+  return PassTrace{hash.hash(), hash.bytes()};
+}
+
 void GaugeFloor(benchmark::State& state) {
-  const std::string path = std::string(KAVEL_SOURCE_DIR) + "/scenarios/demo.scn";
-  const std::optional<std::string> text = kavelsim::readWholeFile(path);
-  if (!text) throw std::runtime_error("no " + path);
-  auto parsed = kavelsim::parseScenario(*text, path);
-  const kavelsim::Scenario& scenario = std::get<kavelsim::Scenario>(parsed);
+  const kavelsim::Scenario& scenario = demoScenario();
   for (auto _ : state) {
-    test::TempFolder folder;
-    if (!kavelsim::writeScenarioFiles(scenario).empty()) throw std::runtime_error("cannot write the scenario's files");
-    std::string error;
-    std::unique_ptr<kavelsim::LoadedModule> module = kavelsim::LoadedModule::load(KAVEL_BENCH_MODULE, error);
-    if (!module) throw std::runtime_error(error);
-    std::optional<kavelsim::ModuleTable> table = kavelsim::readModuleTable(*module, error);
-    if (!table) throw std::runtime_error(error);
-    Discard discard;
-    std::ostream nowhere(&discard);
-    kavelsim::Trace trace;
-    kavelsim::TraceWriter writer(nowhere, kavelsim::TraceFormat::Text, false);
-    kavelsim::ExpectationChecker checker(scenario);
-    trace.attach(writer);
-    trace.attach(checker);
-    FloorWatch watch(*table, state, state.range(0));
-    {
-      kavelsim::Simulation simulation(scenario, *table, *module, trace);
-      simulation.watch(checker);
-      simulation.watch(watch);
-      simulation.run();
+    Notes notes;
+    const PassTrace noted = fly(scenario, Pass::Note, notes, state.range(0), nullptr);
+    const PassTrace timed = fly(scenario, Pass::Time, notes, state.range(0), &state);
+    state.counters["lists"] = static_cast<double>(notes.lists.size());
+    if (noted.hash != timed.hash || noted.bytes != timed.bytes) {
+      state.SkipWithError("the two passes of the flight wrote different traces: their mixes differ");
+      return;
     }
-    icons.clear();
-    watch.report();
   }
 }
 // Two points of the demo flight: the crew watching the taxi, and the crew at work after take-off.

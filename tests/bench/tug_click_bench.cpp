@@ -1,9 +1,11 @@
-// What a click on the tug's forward area costs over a route folder of 1,000 files of ten rows whose
-// only near file is listed last, so that the click reads every file; beside it, in the same run, a
-// plain loop that opens and scans the same files with the C library's fscanf. The click is called
-// through the Tug gauge's mouse areas as a host calls it; the folder is warm (read once before).
+// What a click on the tug's forward area costs over route folders of 10 to 100,000 files of ten rows,
+// with names of 8 and of 200 characters, whose only near file is listed last, so that the click reads
+// every file; beside it, in the same run, a plain loop that opens and scans the same files with the C
+// library's fscanf in listing order. The click is called through the Tug gauge's mouse areas as a host
+// calls it; the folder is warm (read once before).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,33 +18,41 @@
 namespace kavel::bench {
 namespace {
 
-constexpr int kRouteFiles = 1000;
 constexpr int kRowsPerFile = 10;
-constexpr int kClicksPerBatch = 1;  // a click reads a thousand files; one is a batch of its own
 constexpr char kFolder[] = "Gauges/TUG/";
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kDigitCount = 36;
+constexpr std::size_t kNumberLength = 4;  // 36^4 names: more than the largest folder
+constexpr char kExtension[] = ".dat";
+constexpr std::size_t kExtensionLength = 4;
 
-// "r0000.dat" .. "r0999.dat": every anchor but the last lies a degree or more away.
-std::vector<std::string> writeRouteFolder() {
+// A name of exactly `length` characters, in listing order with `index`: a filler, the index in base
+// 36 (digits before letters, as the listing's upper-case fold orders them) and ".dat".
+std::string routeName(std::size_t index, std::size_t length) {
+  std::string number(kNumberLength, '0');
+  for (std::size_t i = kNumberLength; i-- > 0; index /= kDigitCount) number[i] = kDigits[index % kDigitCount];
+  const std::size_t filler = length > kNumberLength + kExtensionLength ? length - kNumberLength - kExtensionLength : 0;
+  return std::string(filler, 'r') + number + kExtension;
+}
+
+// Every anchor but the last file's lies a degree or more away. The paths in listing order.
+std::vector<std::string> writeRouteFolder(std::size_t files, std::size_t nameLength) {
+  std::string rows;
+  for (int row = 0; row < kRowsPerFile; ++row) rows += "0.0005 0.0005 0.00075 0.00075 0.0009 0.0009\n";
   std::vector<std::string> paths;
-  for (int i = 0; i < kRouteFiles; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "r%04d.dat", i);
-    const bool near = i == kRouteFiles - 1;
-    std::string text =
+  paths.reserve(files);
+  for (std::size_t i = 0; i < files; ++i) {
+    const bool near = i == files - 1;
+    const std::string anchor =
         near ? "0.001 0.001 50\n" : std::to_string(1 + i % 80) + ".25 " + std::to_string(i % 170) + ".5 50\n";
-    for (int row = 0; row < kRowsPerFile; ++row) text += "0.0005 0.0005 0.00075 0.00075 0.0009 0.0009\n";
-    test::TempFolder::write(std::string(kFolder) + name, text);
-    paths.push_back(std::string(kFolder) + name);
+    paths.push_back(std::string(kFolder) + routeName(i, nameLength));
+    test::TempFolder::write(paths.back(), anchor + rows);
   }
   return paths;
 }
 
-const MouseArea& forwardArea(GaugeHeader& tug) {
-  return tug.mouseAreas[1];  // after the parent area: forward, neutral, back, left, centre, right
-}
-
 void click(GaugeHeader& tug) {
-  const MouseArea& area = forwardArea(tug);
+  const MouseArea& area = tug.mouseAreas[1];  // after the parent area: forward, neutral, back, ...
   const MousePosition position{30, 10};
   area.handler(&position, area.clickFlags);
 }
@@ -58,8 +68,9 @@ int plainLoop(const std::vector<std::string>& paths) {
     int length = 0;
     if (std::fscanf(file, "%f %f %i", &latitude, &longitude, &length) == 3) {
       float row[6];
-      while (rows < kRouteFiles * kRowsPerFile &&
-             std::fscanf(file, "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]) > 0)
+      for (int read = 0; read < kRowsPerFile &&
+                         std::fscanf(file, "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]) > 0;
+           ++read)
         ++rows;
     }
     std::fclose(file);
@@ -67,30 +78,38 @@ int plainLoop(const std::vector<std::string>& paths) {
   return rows;
 }
 
+template <typename Work>
+void timeOnce(BatchTotal& total, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  total.time += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  total.calls += 1;
+}
+
 void TugForwardClick(benchmark::State& state) {
+  const auto files = static_cast<std::size_t>(state.range(0));
+  const auto nameLength = static_cast<std::size_t>(state.range(1));
   BenchCockpit cockpit;
-  const std::vector<std::string> paths = writeRouteFolder();
+  const std::vector<std::string> paths = writeRouteFolder(files, nameLength);
   GaugeHeader& tug = BenchCockpit::gauge("Tug");
   click(tug);  // warm
   cockpit.host.clearEffects();
   BatchTotal clicks;
   BatchTotal plain;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kClicksPerBatch; ++i) click(tug);
-    clicks.time += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-    clicks.calls += kClicksPerBatch;
+    timeOnce(clicks, [&] { click(tug); });
     cockpit.host.clearEffects();
-    const auto plainStart = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(plainLoop(paths));
-    plain.time += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - plainStart);
-    plain.calls += 1;
+    timeOnce(plain, [&] { benchmark::DoNotOptimize(plainLoop(paths)); });
   }
   state.counters["click_ms"] = clicks.nanosecondsPerCall() / 1e6;
   state.counters["plain_fscanf_ms"] = plain.nanosecondsPerCall() / 1e6;
   state.counters["click/plain"] = ratio(clicks, plain);
+  state.counters["click_us_per_file"] = clicks.nanosecondsPerCall() / 1e3 / static_cast<double>(files);
 }
-BENCHMARK(TugForwardClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(TugForwardClick)
+    ->ArgNames({"files", "name"})
+    ->ArgsProduct({{10, 1000, 10000, 100000}, {8, 200}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kavel::bench

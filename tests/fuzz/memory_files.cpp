@@ -1,5 +1,7 @@
 #include "tests/fuzz/memory_files.h"
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "platform/windows_like/path_resolver.h"
@@ -36,15 +38,22 @@ bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
   return true;
 }
 
+std::string currentFolder() { return "/"; }
+
 // Paths come here as resolve() gave them, already folded.
-ReadResult readWholeFile(const std::string& path, std::string& content) {
+ReadResult readWholeFile(const std::string& path, std::string& content, struct stat* info, bool* link) {
+  if (link != nullptr) *link = false;
   const auto found = files().find(path);
   if (found == files().end()) return ReadResult::Missing;
   content = found->second;
+  if (info != nullptr) {
+    *info = {};
+    info->st_mode = S_IFREG | 0644;
+  }
   return ReadResult::Read;
 }
 
-bool replaceFile(const std::string& path, const std::string& content) {
+bool replaceFile(const std::string& path, const std::string& content, const struct stat*, std::string_view, bool) {
   files()[path] = content;
   return true;
 }

@@ -118,10 +118,18 @@ TEST_F(InterruptedSaveTest, EveryKeyKeepsItsOldOrItsNewLine) {
   }
   // The kills did land inside saves, not only between them.
   EXPECT_GT(interruptedMidway, 0);
-  // The next save of the file (values unlike both sets, so it writes) takes away what the last
-  // killed one left.
-  setEveryVariable(+2);
-  saveCockpitState();
+  // The first save of the file by a later process (the next flight; values unlike both sets, so
+  // it writes) takes away what the last killed one left.
+  const pid_t next = fork();
+  ASSERT_GE(next, 0);
+  if (next == 0) {
+    setEveryVariable(+2);
+    saveCockpitState();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(next, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(leftoverTempFiles(), 0) << leftovers << " temp files were left by the killed saves";
   RecordProperty("leftover_temp_files", leftovers);
 }

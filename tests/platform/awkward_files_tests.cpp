@@ -120,7 +120,7 @@ TEST(AwkwardFiles, LinesEndedByACarriageReturnAloneAreLinesOfTheirOwn) {
   }
 }
 
-TEST(AwkwardFiles, TheNextSaveRemovesTempFilesOfACutShortSaveButNotThoseOfASaveStillGoingOn) {
+TEST(AwkwardFiles, TheFirstSaveOfAProcessRemovesTempFilesOfACutShortSaveButNotThoseOfASaveStillGoingOn) {
   TempFolder folder;
   TempFolder::write(kPath, "[Panel]\nARK1_L=375\n");
   // A process that is gone: a child that has been waited for.

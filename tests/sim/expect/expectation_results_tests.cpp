@@ -1,12 +1,14 @@
 // The checker's result of each expectation, which the report page reads, and the failure report made
-// from the results.
+// from the results and the lines a second run gathers.
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "sim/expect/expectations.h"
+#include "sim/expect/failure_lines.h"
 #include "sim/scenario/parser.h"
 
 namespace kavelsim {
@@ -24,7 +26,13 @@ TEST(ExpectationResults, OneForEachExpectationAndTheReportOfThoseThatFail) {
   const Scenario& scenario = std::get<Scenario>(parsed);
   const ExpectationChecker checker(scenario);  // the run made no effects
 
-  const std::vector<ExpectationResult> results = checker.results();
+  // The checker says what was found; the nearest lines of the failed ones come from a second run.
+  std::vector<ExpectationResult> results = checker.results();
+  EXPECT_EQ(results[1].message, "  found 0 in ticks 2..4, wanted at least one\n");
+  const std::vector<bool> needing = ExpectationChecker::needingLines(scenario, results);
+  EXPECT_EQ(needing, (std::vector<bool>{false, true, false, false}));
+  const FailureLines secondRun(scenario, needing);
+  secondRun.addTo(results);
   ASSERT_EQ(results.size(), 4U);
   const int lines[] = {2, 3, 4, 5};
   const bool holds[] = {true, false, true, false};

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/expect/expectations.h"
+#include "sim/expect/failure_lines.h"
 
 namespace kavelsim {
 namespace {

@@ -15,6 +15,7 @@
 #include "module/sound.h"
 #include "sim/command_line.h"
 #include "sim/commands.h"
+#include "sim/outputs/audio_mix.h"
 #include "sim/outputs/sound_schedule.h"
 #include "sim/scenario/numbers.h"
 
@@ -173,6 +174,20 @@ TEST(AudioMix, ARunIsHeardAtItsClockAndSilentElsewhere) {
     }
   }
   std::filesystem::remove_all(work);
+}
+
+// A plain WAV file counts its sizes in 32 bits: a longer mix goes into RF64, whose sizes do not wrap.
+TEST(AudioMix, PastWhatWavCountsTheMixIsRf64) {
+  const std::int64_t mostWavFrames = (0xFFFFFFFFll - (std::int64_t{1} << 20)) / 2;
+  EXPECT_EQ(mixFileFormat(0), MixFileFormat::Wav);
+  EXPECT_EQ(mixFileFormat(mostWavFrames), MixFileFormat::Wav);
+  EXPECT_EQ(mixFileFormat(mostWavFrames + 1), MixFileFormat::Rf64);
+  // The demo flight, and the same flown for ten million ticks (154 hours).
+  const auto frames = [](std::int64_t ticks) {
+    return planMix({}, 18.0, kMixFramesPerSecond, ticks, [](const SoundRequest&) { return -1; }).timing.totalFrames;
+  };
+  EXPECT_EQ(mixFileFormat(frames(30400)), MixFileFormat::Wav);
+  EXPECT_EQ(mixFileFormat(frames(10000000)), MixFileFormat::Rf64);
 }
 
 }  // namespace

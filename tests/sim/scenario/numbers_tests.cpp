@@ -1,8 +1,10 @@
 // Numbers as scenarios write them and as the trace prints them.
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,38 @@ TEST(FormatNumber, ShortestFormThatReadsBack) {
       ASSERT_TRUE(back.has_value()) << c.text;
       EXPECT_TRUE(sameNumber(*back, c.value)) << c.text;
     }
+  }
+}
+
+// Whole numbers take a quicker way than the C++ library's shortest form: it must give the same
+// characters, digits or exponent, wherever the two forms trade places.
+TEST(FormatNumber, WholeNumbersAsTheLibraryWritesThem) {
+  const auto library = [](double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+  };
+  std::vector<double> values;
+  for (int n = 0; n <= 300000; ++n) values.push_back(n);
+  for (double power = 1.0; power < 1e17; power *= 10.0)
+    for (const double digits : {1.0, 2.0, 12.0, 99.0, 101.0, 123.0, 1200.0, 12345.0, 9007.0})
+      for (const double nudge : {-1.0, 0.0, 1.0}) values.push_back(digits * power + nudge);
+  values.push_back(9007199254740991.0);
+  values.push_back(9007199254740992.0);
+  values.push_back(9007199254740993.0);
+  for (const double value : values) {
+    EXPECT_EQ(formatNumber(value), library(value)) << value;
+    EXPECT_EQ(formatNumber(-value), library(-value)) << -value;
+  }
+}
+
+TEST(FormatNumber, IntegersToTheirLimits) {
+  const std::int64_t values[] = {0, 1, 9, 10, 99, 100, 101, 999999, 1000000, -1, -10, -100,
+                                 std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+  for (const std::int64_t value : values) {
+    std::string text;
+    appendInteger(text, value);
+    EXPECT_EQ(text, std::to_string(value));
   }
 }
 

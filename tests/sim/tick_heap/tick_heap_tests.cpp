@@ -2,10 +2,12 @@
 // among them, runs through kavelsim's host with the real module while every allocation of the
 // program is watched; from the first tick to the last (gauge callbacks, icon updates and the mouse
 // handlers of the scenario's clicks) neither the module nor the platform library may ask for any.
+// So does a tug click over a route folder larger than a folder snapshot's fixed storage.
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -92,25 +94,14 @@ TEST(HeapWatch, SeesThePlatformsAllocationsThroughNewAndMallocButNotTheHosts) {
   EXPECT_LT(first.find("libc.so"), platformFrame) << first;
 }
 
-class TickHeap : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
-  const std::optional<std::string> text = readWholeFile(GetParam());
-  ASSERT_TRUE(text.has_value());
-  auto parsed = parseScenario(*text, GetParam());
-  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
-  const Scenario& scenario = std::get<Scenario>(parsed);
-
-  kavel::test::TempFolder folder;
-  ASSERT_EQ(writeScenarioFiles(scenario), "");
+// The scenario flown with the real module in the current folder, every allocation of its ticks watched.
+void flyWatched(const Scenario& scenario, Trace& trace) {
   std::string error;
   std::unique_ptr<LoadedModule> module = LoadedModule::load(KAVELSIM_REAL_MODULE, error);
   ASSERT_TRUE(module) << error;
   std::optional<ModuleTable> table = readModuleTable(*module, error);
   ASSERT_TRUE(table) << error;
   kavel::heapwatch::watchObjects(table->linkage, reinterpret_cast<const void*>(&kavel::platform::profileRead));
-
-  Trace trace;
   TickSpan span(scenario.runTicks);
   {
     // A closed-loop flight with its ground model: the module's arrivals and the like are ticks too.
@@ -122,8 +113,64 @@ TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
     ASSERT_TRUE(simulation.run());
   }
   kavel::heapwatch::stop();
+}
+
+class TickHeap : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TickHeap, NeitherTheModuleNorThePlatformAllocatesInATick) {
+  const std::optional<std::string> text = readWholeFile(GetParam());
+  ASSERT_TRUE(text.has_value());
+  auto parsed = parseScenario(*text, GetParam());
+  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
+  const Scenario& scenario = std::get<Scenario>(parsed);
+
+  kavel::test::TempFolder folder;
+  ASSERT_EQ(writeScenarioFiles(scenario), "");
+  Trace trace;
+  flyWatched(scenario, trace);
   EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u)
       << "over " << scenario.runTicks << " ticks; the first:\n" << kavel::heapwatch::firstModuleAllocations();
+}
+
+// Counts the key events of one id.
+class KeyCount final : public EffectListener {
+ public:
+  explicit KeyCount(std::uint32_t id) : id_(id) {}
+  void onEffect(const Effect& effect, const Trace&) override {
+    if (const auto* key = std::get_if<KeyEffect>(&effect.fields); key != nullptr && key->id == id_) ++count_;
+  }
+  int count() const { return count_; }
+
+ private:
+  std::uint32_t id_;
+  int count_ = 0;
+};
+
+// More route files, and more bytes of their names, than a folder snapshot holds in its own storage
+// (16,384 entries, 256 KiB): the click lists them all and reads each, the only near one last.
+TEST(TickHeapLargeFolder, ATugClickOverMoreRouteFilesThanFixedStorageHoldsAsksForNone) {
+  constexpr int kRouteFiles = 20000;
+  constexpr char kScenario[] =
+      "panel Tug\n"
+      "@10 click Tug 30 70\n"  // back: with a route found, the straight push becomes a tow (key 66499)
+      "run 8000\n";
+  kavel::test::TempFolder folder;
+  for (int i = 0; i < kRouteFiles; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Gauges/TUG/route_file_of_stand_%05d.dat", i);
+    const bool near = i == kRouteFiles - 1;
+    kavel::test::TempFolder::write(name, near ? "0 0.001 1\n0 0.0005 0 0.0008 0 0.001\n"
+                                              : "12.5 " + std::to_string(1 + i % 170) + ".5 1\n0 1 0 1 0 1\n");
+  }
+  auto parsed = parseScenario(kScenario, "large_folder.scn");
+  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
+  const Scenario& scenario = std::get<Scenario>(parsed);
+  Trace trace;
+  KeyCount tows(66499);
+  trace.attach(tows);
+  flyWatched(scenario, trace);
+  EXPECT_EQ(kavel::heapwatch::moduleAllocations(), 0u) << "the first:\n" << kavel::heapwatch::firstModuleAllocations();
+  EXPECT_EQ(tows.count(), 1) << "the click found no route: the last file was not read";
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& scenario) {

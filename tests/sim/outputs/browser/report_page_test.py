@@ -3,7 +3,7 @@
 
     report_page_test.py --kavelsim K --module M --scenario S --work DIR [--voices] [--exit N]
                         [--speaker NAME]... [--filled LANE]... [--text TEXT]... [--audio]
-                        [--zoom FROM TO --zoomed-text TEXT] [--injection] [--map]
+                        [--zoom FROM TO --zoomed-text TEXT] [--injection] [--map] [--long TICKS [--summarized LANE]...]
 
 Runs `kavelsim run S --report DIR/report.html` (exit N, default 0), loads the page, and checks that
 its script ran without an error, that there is exactly one lane per --speaker and no other speaker
@@ -12,7 +12,10 @@ listed, and that every --text stands in the page as text. With --voices the simu
 gets a stand-in recording (a tone) for each recording the module plays, so the page has audio, which
 the browser must read as long as the run. The screenshot stays in DIR/report.png. With --zoom the
 page is opened again on that tick range, which its chart must show, with --zoomed-text among its
-labels. With --audio the run's audio file is measured with sox too: it lasts as long as the run at
+labels. With --long the scenario is first made a flight of that many ticks (tests/bench/long_flight.py:
+its actions again every run length), whose page must be ready within the time the test gives it and
+show every --summarized lane as a summary over the whole run. With --audio the run's audio file is
+measured with sox too: it lasts as long as the run at
 the scenario's rate, it sounds right after every sound the trace shows and it is silent wherever
 nothing played: a command sound and a wave play their half second, a looping wave until the next
 wave request, which a request with flag 16 is not while a wave plays. With --injection an inline
@@ -220,6 +223,8 @@ def main():
     parser.add_argument("--audio", action="store_true")
     parser.add_argument("--zoom", type=int, nargs=2)
     parser.add_argument("--zoomed-text")
+    parser.add_argument("--long", type=int)
+    parser.add_argument("--summarized", action="append", default=[])
     parser.add_argument("--injection", action="store_true",
                         help="check that the page's policy refuses injected inline script")
     parser.add_argument("--map", action="store_true")
@@ -232,6 +237,12 @@ def main():
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
+    if args.long:
+        generator = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "bench", "long_flight.py")
+        long_scenario = os.path.join(args.work, "long.scn")
+        with open(long_scenario, "w", encoding="utf-8") as out:
+            subprocess.run([sys.executable, generator, args.scenario, str(args.long)], stdout=out, check=True)
+        args.scenario = long_scenario
     root = os.path.join(args.work, "simulator")
     os.makedirs(root)
     if args.voices:
@@ -281,6 +292,10 @@ def main():
         lane = next((l for l in page.lanes if l.get("data-name") == wanted), None)
         if lane is None or int(lane.get("data-items", "0")) == 0:
             failures.append(f"the lane {wanted!r} is missing or empty")
+    for wanted in args.summarized:
+        lane = next((l for l in page.lanes if l.get("data-name") == wanted), None)
+        if lane is None or lane.get("data-summary") != "1":
+            failures.append(f"the lane {wanted!r} is not summarized over the whole run")
 
     if args.map:
         shown = page.map or {}
