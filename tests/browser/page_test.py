@@ -74,6 +74,9 @@ def pre(dom, name):
     return html.unescape(found.group(1)) if found else None
 
 
+DUMP_ATTEMPTS = 6
+
+
 def replay(args):
     binary = chromium()
     failures = []
@@ -94,12 +97,20 @@ def replay(args):
                                 capture_output=True, timeout=BROWSER_SECONDS)
         address = "file://" + os.path.abspath(args.page) + "#scenario=" + encoded(os.path.join(args.source, scenario))
         profile = os.path.join(args.work, "profile-replay")
-        shutil.rmtree(profile, ignore_errors=True)
-        began = time.monotonic()
-        dump = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom", address],
-                              capture_output=True, text=True, timeout=BROWSER_SECONDS)
-        seconds = time.monotonic() - began
-        done = re.search(r'<body[^>]*data-done="([^"]*)"', dump.stdout)
+        # Headless Chromium's virtual time can run out while the page still compiles its WebAssembly on a
+        # loaded machine, and the DOM is dumped unfinished (data-done still empty): such a dump is taken
+        # again, up to six times, and said. A finished page is judged as it stands.
+        for attempt in range(1, DUMP_ATTEMPTS + 1):
+            shutil.rmtree(profile, ignore_errors=True)
+            began = time.monotonic()
+            dump = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom",
+                                                                         address],
+                                  capture_output=True, text=True, timeout=BROWSER_SECONDS)
+            seconds = time.monotonic() - began
+            done = re.search(r'<body[^>]*data-done="([^"]*)"', dump.stdout)
+            if done is not None and done.group(1) != "":
+                break
+            print(f"page_test: {scenario}: the page was dumped before it finished (attempt {attempt})")
         inside = re.search(r'data-replay-ms="([0-9]+)"', dump.stdout)
         trace = pre(dump.stdout, "trace")
         if done is None or done.group(1) != str(native.returncode):
