@@ -12,14 +12,15 @@ constexpr char kHeader[] = "tick,clock,latitude,longitude,north_m,east_m,heading
 
 }  // namespace
 
-TrackFile::TrackFile(std::ostream& out, double rate) : output_(out), rate_(rate) { output_.buffer() += kHeader; }
+TrackFile::TrackFile(std::ostream& out, double rate) : out_(out), rate_(rate) { out_ << kHeader; }
 
 void TrackFile::afterStep(std::int64_t tick, const GroundModel& model) {
   const std::int64_t second = truncateToInt64(std::floor(static_cast<double>(tick) / rate_));
-  if (second <= second_ || output_.failed()) return;
+  if (second <= second_ || !out_) return;
   second_ = second;
   const GroundState& state = model.state();
-  std::string& line = output_.buffer();
+  std::string& line = line_;
+  line.clear();
   appendInteger(line, tick);
   line += ',';
   line += clockText(tick, rate_);
@@ -30,7 +31,12 @@ void TrackFile::afterStep(std::int64_t tick, const GroundModel& model) {
   line += ',';
   line += groundModeWord(state.mode, state.turn);
   line += '\n';
-  output_.appended();
+  out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+bool TrackFile::finish() {
+  out_.flush();
+  return static_cast<bool>(out_);
 }
 
 }  // namespace kavelsim

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "sim/ground/ground_model.h"
-#include "sim/os/buffered_output.h"
 
 namespace kavelsim {
 
@@ -19,11 +18,12 @@ class TrackFile final : public GroundObserver {
  public:
   TrackFile(std::ostream& out, double rate);
   void afterStep(std::int64_t tick, const GroundModel& model) override;
-  // Writes what is buffered; false when any write failed.
-  bool finish() { return output_.finish(); }
+  // Writes out what the stream holds; false when any write failed.
+  bool finish();
 
  private:
-  BufferedOutput output_;
+  std::ostream& out_;
+  std::string line_;  // one line at a time: the stream buffers them
   double rate_;
   std::int64_t second_ = -1;
 };
