@@ -22,10 +22,6 @@
 
 namespace kavelsim {
 
-// 4: kavelsim itself failed (out of memory, a trace or report it could not write, a window or folder of
-// its own it could not make), whatever the module and the scenario did.
-enum ExitCode : int { kExitPassed = 0, kExitFailed = 1, kExitBadInput = 2, kExitNoModule = 3, kExitOwnFailure = 4 };
-
 struct Options {
   enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help };
   Command command = Command::Help;

@@ -2,42 +2,12 @@
 #ifndef KAVELSIM_COMMANDS_H
 #define KAVELSIM_COMMANDS_H
 
-#include <memory>
-#include <optional>
 #include <ostream>
-#include <string>
 
 #include "sim/command_line.h"
-#include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
-#include "sim/scenario/parser.h"
-#include "sim/trace/run_record.h"
-#include "sim/trace/trace.h"
+#include "sim/flight/flight.h"
 
 namespace kavelsim {
-
-// The pieces of `run` that the panel page's live flight (sim/browser/) takes too.
-struct Module {
-  std::unique_ptr<LoadedModule> loaded;
-  ModuleTable table;
-};
-// The module of --module, or the one beside the program, with its gauge table; none, with the reason
-// in `err`, when it cannot be loaded.
-std::optional<Module> loadModule(const Options& options, std::ostream& err);
-// The errors of a scenario, in line order and at most kMostScenarioErrors of them, then its warnings.
-void printScenarioProblems(const std::string& path, ScenarioReading& reading, std::ostream& err);
-
-// Hands each effect, as the text trace gives it, to the readers for people. They read the writes
-// that changed a value: --all-writes is for the trace.
-class RecordFeed final : public EffectListener {
- public:
-  explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
-  void onEffect(const Effect& effect, const Trace& trace) override;
-
- private:
-  EffectConsumer& consumer_;
-  std::string arguments_;  // the effect's, written into the same room each time
-};
 
 // `out` takes the trace when it goes to standard output; `err` takes messages and failure reports.
 // A render is a run that stops after its tick and draws the gauge.

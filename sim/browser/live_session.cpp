@@ -48,75 +48,33 @@ void appendAreas(std::string& out, const MouseArea* areas) {
 
 int LiveSession::open(const std::string& path, const std::string& text, const std::string& stateFile) {
   std::ostringstream err;
-  std::ostringstream unheard;
-  ScenarioReading reading = readScenario(text, path);
-  Options options;
-  options.command = Options::Command::Run;
-  options.scenario = path;
-  module_ = loadModule(options, reading.errors.empty() ? static_cast<std::ostream&>(err) : unheard);
-  if (module_) checkAgainstModule(reading.scenario, module_->table, reading.errors, reading.warnings);
-  printScenarioProblems(path, reading, err);
+  FlightRequest request;
+  if (!stateFile.empty()) request.keptStateFile = stateFile;
+  request.outputs.keepTimeline = true;  // the live timeline, with the ground model's words
+  request.listeners.push_back(this);
+  flight_ = std::make_unique<Flight>(std::move(request), unheard_);
+  int code = flight_->take(path, text, err);
+  if (code == kExitPassed) {
+    bitmaps_ = linkedBitmaps();
+    code = flight_->begin(err);
+  }
   messages_ = err.str();
-  if (!reading.errors.empty()) return kExitBadInput;
-  if (!module_) return kExitNoModule;
-  scenario_ = std::move(reading.scenario);
-
-  std::string error;
-  root_ = makeSimRoot(std::nullopt, false, error);
-  std::error_code code;
-  if (root_) enterFolder(root_->path, code);
-  if (!root_ || code) {
-    messages_ += "kavelsim: " + (root_ ? "cannot enter the simulator folder " + root_->path.string() : error) + "\n";
-    return kExitOwnFailure;
-  }
-  if (!stateFile.empty()) {
-    const std::filesystem::path kept = resolveSimulatorPath(stateFilePath());
-    if (!makeFolders(kept.parent_path(), code) || !writeWholeFile(kept, stateFile)) {
-      messages_ += "kavelsim: cannot write the kept " + stateFilePath() + "\n";
-      return kExitOwnFailure;
-    }
-  }
-  if (const std::string problem = writeScenarioFiles(scenario_); !problem.empty()) {
-    messages_ += problem + "\n";
-    return kExitBadInput;
-  }
-
-  checker_ = std::make_unique<ExpectationChecker>(scenario_);
-  trace_.attach(*checker_);
-  lines_ = std::make_unique<FailureLines>(scenario_, ExpectationChecker::needingLines(scenario_));
-  trace_.attach(*lines_);
-  timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
-  feed_ = std::make_unique<RecordFeed>(*timeline_);
-  trace_.attach(*feed_);
-  trace_.attach(*this);
-  simulation_ = std::make_unique<Simulation>(scenario_, module_->table, *module_->loaded, trace_);
-  simulation_->watch(*checker_);
-  if (scenario_.ground.on) {
-    ground_ = std::make_unique<GroundModel>(scenario_, trace_);
-    checker_->watchGround(*ground_);
-    groundStory_ = std::make_unique<GroundStory>(timeline_.get(), nullptr, scenario_.clock.rate);
-    ground_->observe(*groundStory_);
-    ground_->attach(trace_, *simulation_);
-  }
-  simulation_->watch(*lines_);
-  simulation_->watch(*timeline_);  // where the crew stands, for the timeline's headings
-  bitmaps_ = linkedBitmaps();
-  shown_.assign(simulation_->placed().size(), {});
-  if (!simulation_->begin()) {
-    messages_ += "kavelsim: cannot make the IPC data module's window\n";
-    simulation_.reset();
-    return kExitOwnFailure;
-  }
+  if (code != kExitPassed) return code;
+  begun_ = true;
+  shown_.resize(flight_->simulation().placed().size());
   return kExitPassed;
 }
 
 std::int64_t LiveSession::step(std::int64_t ticks) {
-  for (std::int64_t i = 0; i < ticks && simulation_ && !finished_ && simulation_->nextTick() < scenario_.runTicks; ++i)
-    simulation_->step();
+  for (std::int64_t i = 0; i < ticks && flying() && !flight_->atEnd(); ++i) flight_->step();
   return nextTick();
 }
 
-std::int64_t LiveSession::nextTick() const { return simulation_ ? simulation_->nextTick() : 0; }
+std::int64_t LiveSession::nextTick() const { return flight_ ? flight_->nextTick() : 0; }
+
+std::int64_t LiveSession::runTicks() const { return flight_ ? flight_->scenario().runTicks : 0; }
+
+double LiveSession::rate() const { return flight_ ? flight_->scenario().clock.rate : 0.0; }
 
 void LiveSession::click(const std::string& gauge, std::int32_t x, std::int32_t y) {
   Action action;
@@ -144,32 +102,28 @@ void LiveSession::setToken(std::uint32_t id, double value) {
 }
 
 void LiveSession::schedule(const Action& action) {
-  if (simulation_ && !finished_) simulation_->schedule(action);
+  if (flying()) flight_->simulation().schedule(action);
 }
 
 double LiveSession::variable(const std::string& name) const {
-  return simulation_ ? simulation_->host().value(simulation_->host().find(name)) : 0.0;
+  if (!flying()) return 0.0;
+  const PanelHost& host = flight_->simulation().host();
+  return host.value(host.find(name));
 }
 
-double LiveSession::token(std::uint32_t id) const { return simulation_ ? simulation_->host().token(id) : 0.0; }
+double LiveSession::token(std::uint32_t id) const { return flying() ? flight_->simulation().host().token(id) : 0.0; }
 
 int LiveSession::finish() {
-  if (!simulation_ || finished_) return kExitOwnFailure;
+  if (!flying()) return kExitOwnFailure;
   finished_ = true;
-  simulation_->end();
-  const std::int64_t ticks = simulation_->nextTick();
   std::ostringstream err;
-  std::vector<ExpectationResult> results = checker_->results();
-  lines_->addTo(results);
-  const std::size_t failed = printFailures(err, scenario_, results);
-  const std::size_t total = scenario_.expectations.size();
-  int code = kExitPassed;
-  if (failed > 0) {
-    err << "kavelsim: " << failed << " of " << total << " expectations failed\n";
-    code = kExitFailed;
-  } else {
-    err << "kavelsim: " << scenario_.path << ": flown live for " << ticks << " ticks, " << total
-        << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
+  const int code = flight_->land(err);
+  if (code == kExitFailed) {
+    err << "kavelsim: " << flight_->failed() << " of " << flight_->expectations() << " expectations failed\n";
+  } else if (code == kExitPassed) {
+    const std::size_t total = flight_->expectations();
+    err << "kavelsim: " << flight_->scenario().path << ": flown live for " << flight_->ticksFlown() << " ticks, "
+        << total << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
   }
   messages_ += err.str();
   return code;
@@ -187,18 +141,10 @@ std::string LiveSession::takeSounds() {
   return sounds;
 }
 
-std::string LiveSession::timeline() const {
-  if (!timeline_) return {};
-  Timeline closed = *timeline_;
-  std::ostringstream out;
-  closed.write(out);
-  return out.str();
-}
-
 std::string LiveSession::panelJson() const {
   std::string out = "[";
-  if (simulation_) {
-    const std::vector<PlacedGauge>& placed = simulation_->placed();
+  if (flying()) {
+    const std::vector<PlacedGauge>& placed = flight_->simulation().placed();
     for (std::size_t i = 0; i < placed.size(); ++i) {
       const GaugeHeader& header = *placed[i].header;
       std::int32_t width = 0;
@@ -225,11 +171,11 @@ std::string LiveSession::panelJson() const {
 }
 
 std::optional<Picture> LiveSession::picture(std::size_t instance, std::string& error) const {
-  if (!simulation_ || instance >= simulation_->placed().size()) {
+  if (!flying() || instance >= flight_->simulation().placed().size()) {
     error = "no such gauge";
     return std::nullopt;
   }
-  return drawGauge(*simulation_->placed()[instance].header, bitmaps_, shown_[instance], error);
+  return drawGauge(*flight_->simulation().placed()[instance].header, bitmaps_, shown_[instance], error);
 }
 
 std::string LiveSession::images(std::size_t instance) const {
@@ -251,10 +197,11 @@ void LiveSession::onEffect(const Effect& effect, const Trace& trace) {
   } else if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
     sounds_.append("command\t").append(command->text).append("\n");
   } else if (const auto* image = std::get_if<ImageEffect>(&effect.fields)) {
-    if (!simulation_ || image->icon == 0) return;
-    const std::vector<PlacedGauge>& placed = simulation_->placed();
+    if (!flight_ || !flight_->hasSimulation() || image->icon == 0) return;
+    const std::vector<PlacedGauge>& placed = flight_->simulation().placed();
     for (std::size_t i = 0; i < placed.size(); ++i) {
       if (placed[i].source != effect.source) continue;
+      if (shown_.size() < placed.size()) shown_.resize(placed.size());  // images of the installation
       std::vector<std::uint32_t>& shown = shown_[i];
       if (shown.size() < image->icon) shown.resize(image->icon, 0);
       shown[image->icon - 1] = image->image;

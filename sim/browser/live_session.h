@@ -13,15 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/commands.h"
-#include "sim/expect/expectations.h"
-#include "sim/ground/ground_model.h"
-#include "sim/expect/failure_lines.h"
-#include "sim/host/sim_root.h"
-#include "sim/host/simulation.h"
+#include "sim/flight/flight.h"
 #include "sim/load/module_bitmaps.h"
-#include "sim/outputs/ground_story.h"
-#include "sim/outputs/timeline.h"
+#include "sim/outputs/gauge_picture.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -36,8 +30,8 @@ class LiveSession final : public EffectListener {
   // Runs up to `ticks` ticks, never past the scenario's run length; the next tick.
   std::int64_t step(std::int64_t ticks);
   std::int64_t nextTick() const;
-  std::int64_t runTicks() const { return scenario_.runTicks; }
-  double rate() const { return scenario_.clock.rate; }
+  std::int64_t runTicks() const;
+  double rate() const;
 
   void click(const std::string& gauge, std::int32_t x, std::int32_t y);
   void setVariable(const std::string& name, double value);
@@ -54,7 +48,7 @@ class LiveSession final : public EffectListener {
   std::string takeTrace();
   std::string takeSounds();
   // The timeline as it stands (the moments still open closed in a copy).
-  std::string timeline() const;
+  std::string timeline() const { return flight_ ? flight_->timelineNow() : std::string(); }
   const std::string& messages() const { return messages_; }
 
   // The placed gauges and their mouse areas, as JSON; a gauge drawn with its icons' current images.
@@ -69,25 +63,17 @@ class LiveSession final : public EffectListener {
 
  private:
   void schedule(const Action& action);  // for the next tick, while the flight goes on
+  bool flying() const { return flight_ && begun_ && !finished_; }
 
-  Scenario scenario_;
-  std::optional<Module> module_;
-  std::optional<SimRoot> root_;
-  Trace trace_;
+  std::ostringstream unheard_;  // the flight's standard output: the page takes the trace as it comes
+  std::unique_ptr<Flight> flight_;
   std::string traceLines_;  // the text trace's lines since the page last took them
-  std::unique_ptr<ExpectationChecker> checker_;
-  std::unique_ptr<FailureLines> lines_;  // a live flight cannot be flown again: its lines are gathered as it goes
-  std::unique_ptr<Timeline> timeline_;
-  std::unique_ptr<RecordFeed> feed_;
-  std::unique_ptr<Simulation> simulation_;
-  // With `ground on`, the ground model moves the aircraft, and its words join the timeline.
-  std::unique_ptr<GroundModel> ground_;
-  std::unique_ptr<GroundStory> groundStory_;
   ModuleBitmaps bitmaps_;
   std::vector<std::vector<std::uint32_t>> shown_;  // per placed gauge, per icon
   std::string sounds_;
   std::string messages_;
   std::uint64_t imageChanges_ = 0;
+  bool begun_ = false;
   bool finished_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include "sim/host/simulation.h"
 #include "sim/load/gauge_table.h"
@@ -90,7 +91,7 @@ std::string RunOutputs::audioNote(const std::vector<SoundRequest>& sounds, Sound
 
 RunOutputs::RunOutputs(const OutputRequest& request, const Scenario& scenario, const std::filesystem::path& startFolder)
     : request_(request), scenario_(scenario), startFolder_(startFolder) {
-  if (request_.timeline)
+  if (request_.timeline || request_.keepTimeline)
     timeline_ = std::make_unique<Timeline>(TimelineSetup{scenario_.path, scenario_.clock.rate, scenario_.runTicks});
   if (request_.report || request_.audio || request_.render)
     history_ = std::make_unique<RunHistory>(std::max<std::int64_t>(1, truncateToInt64(scenario_.clock.rate)));
@@ -114,6 +115,14 @@ void RunOutputs::watchGround(GroundModel& model) {
 void RunOutputs::endOfTick(std::int64_t tick, const PanelHost& host) {
   if (timeline_) timeline_->endOfTick(tick, host);
   if (history_) history_->endOfTick(tick, host);
+}
+
+std::string RunOutputs::timelineNow() const {
+  if (!timeline_) return {};
+  Timeline closed = *timeline_;
+  std::ostringstream out;
+  closed.write(out);
+  return out.str();
 }
 
 void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePath,
@@ -183,7 +192,7 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
     }
     return true;
   }
-  if (timeline_) {
+  if (timeline_ && request_.timeline) {
     if (*request_.timeline == "-") {
       timeline_->write(out);
       out.flush();

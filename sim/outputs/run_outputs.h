@@ -32,6 +32,7 @@ struct PlacedGauge;
 // The outputs the command line asks for; paths as given.
 struct OutputRequest {
   std::optional<std::string> timeline;  // "-" for standard output
+  bool keepTimeline = false;            // a timeline asked for as it stands (timelineNow), never written
   std::optional<std::string> report;
   std::optional<std::string> audio;
   // kavelsim render: the picture of one placed gauge at the end of one tick, or of the ground model's
@@ -57,6 +58,8 @@ class RunOutputs final : public EffectConsumer, public TickWatcher {
   // Before the run, with `ground on`: the timeline and the report tell what the ground model did.
   void watchGround(GroundModel& model);
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
+  // The timeline as it stands, the moments still open closed in a copy; empty without a timeline.
+  std::string timelineNow() const;
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
+#include "sim/flight/flight.h"
 #include "sim/ground/ground_math.h"
-#include "sim/host/sim_root.h"
-#include "sim/host/simulation.h"
-#include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
-#include "sim/os/folders.h"
 #include "sim/outputs/ground_story.h"
 #include "sim/outputs/moments.h"
 #include "sim/scenario/numbers.h"
@@ -97,12 +95,13 @@ GroundPlace defaultFlightStart(const RouteCheck& check) {
   return start;
 }
 
-std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
-                                    const ModuleTable& table, LoadedModule& module, std::string& error) {
-  const std::optional<std::string> bytes = readWholeFile(path);
+int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
+             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err) {
+  FileProblem unread = FileProblem::None;
+  const std::optional<std::string> bytes = readWholeFile(path, &unread);
   if (!bytes) {
-    error = "cannot read the route file " + path;
-    return std::nullopt;
+    err << "kavelsim: cannot read the route file " << path << ": " << problemWords(unread) << "\n";
+    return kExitBadInput;
   }
   Scenario scenario;
   scenario.path = path;
@@ -120,40 +119,25 @@ std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& c
   scenario.actions.push_back(forward);
   scenario.runTicks = kFlightTicks;
 
-  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, false, error);
-  if (!root) return std::nullopt;
-  useScratchFolder(true);
-  std::error_code code;
-  const std::filesystem::path startFolder = currentFolder(code);
-  enterFolder(root->path, code);
-  if (code) {
-    error = "cannot enter the simulator folder " + root->path.string();
-    removeSimRoot(*root);
-    return std::nullopt;
-  }
-  RouteFlight flight;
+  // The flight's own readers: the track as the report draws it, and the tow's moments.
+  RunHistory history(1);
+  GroundStory story(nullptr, &history, kFlightRate);
+  FlightWatch watch(flight, check.route.anchor);
+  FlightRequest request;
+  request.module = module;
+  request.groundObservers = {&story, &watch};
+  std::ostringstream nothing;  // the flight writes no trace
+  Flight flown(std::move(request), nothing);
   flight.from = from;
-  if (const std::string problem = writeScenarioFiles(scenario); !problem.empty()) {
-    error = problem;
-  } else {
-    Trace trace;
-    GroundModel model(scenario, trace);
-    RunHistory history(1);
-    GroundStory story(nullptr, &history, kFlightRate);
-    FlightWatch watch(flight, check.route.anchor);
-    model.observe(story);
-    model.observe(watch);
-    Simulation simulation(scenario, table, module, trace);
-    model.attach(trace, simulation);
-    if (!simulation.run()) error = "cannot start the flight";
-    story.finish();
-    for (const TrackSample& sample : story.track().samples)
-      flight.path.push_back(FlownPoint{model.plane().latitudeAt(sample.at.north), model.plane().longitudeAt(sample.at.east), sample.mode});
-  }
-  enterFolder(startFolder, code);
-  removeSimRoot(*root);
-  if (!error.empty()) return std::nullopt;
-  return flight;
+  if (const int code = flown.take(std::move(scenario), err); code != kExitPassed) return code;
+  if (const int code = flown.begin(err); code != kExitPassed) return code;
+  flown.stepToEnd();
+  story.finish();
+  const GroundPlane& plane = flown.ground()->plane();
+  for (const TrackSample& sample : story.track().samples)
+    flight.path.push_back(FlownPoint{plane.latitudeAt(sample.at.north), plane.longitudeAt(sample.at.east), sample.mode});
+  const int code = flown.land(err);
+  return code == kExitFailed ? kExitPassed : code;  // the flight expects nothing: it cannot fail
 }
 
 void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight) {

@@ -14,12 +14,9 @@
 #include <vector>
 
 #include "sim/ground/ground_model.h"
-#include "sim/load/gauge_table.h"
 #include "sim/route/route_check.h"
 
 namespace kavelsim {
-
-class LoadedModule;
 
 inline constexpr double kFlightRate = 18.0;
 inline constexpr std::int64_t kFlightTicks = 30 * 60 * 18;
@@ -47,10 +44,10 @@ struct RouteFlight {
 // at point 2 of row 0, facing its point 1.
 GroundPlace defaultFlightStart(const RouteCheck& check);
 
-// Flies the file; none, with `error`, when kavelsim cannot make its simulator folder or write the file
-// into it.
-std::optional<RouteFlight> flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
-                                    const ModuleTable& table, LoadedModule& module, std::string& error);
+// Flies the file with the module of `module` (--module; none: the one beside the program); kavelsim's
+// exit code, 0 when it was flown (whether or not it arrived), else the reason in `err`.
+int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
+             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err);
 
 void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight);
 

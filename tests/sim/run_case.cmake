@@ -3,7 +3,9 @@
 # With -DSCENARIO=FILE the case is `kavelsim run FILE`, and lines of the scenario that begin with
 # "# case: " say what the run must give:
 #   # case: exit N                   the exit code (default 0)
-#   # case: module NAME              probe, kavelsys (default), no-imports, missing, or default (no --module)
+#   # case: module NAME              probe, kavelsys (default), no-imports, missing, default (no --module),
+#                                    or relative (kavelsys as a path relative to the folder kavelsim
+#                                    starts in)
 #   # case: args ARG...              more arguments; @WORK@ is this case's empty work folder
 #   # case: stdout TEXT              standard output contains TEXT ("\t" stands for a tab)
 #   # case: no-stdout TEXT           standard output does not contain TEXT
@@ -55,6 +57,9 @@ if(SCENARIO)
         set(module_arg --module ${MODULE_DIR}/Missing.gau)
       elseif(value STREQUAL "default")
         set(module_arg)
+      elseif(value STREQUAL "relative")
+        file(RELATIVE_PATH relative_module ${work} ${MODULE_DIR}/Kavelsys.gau)
+        set(module_arg --module ${relative_module})
       elseif(NOT value STREQUAL "kavelsys")
         message(FATAL_ERROR "unknown module '${value}' in ${SCENARIO}")
       endif()

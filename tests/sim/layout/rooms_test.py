@@ -9,7 +9,7 @@ import sys
 
 # Lowest first. The tool's entry (the files directly in sim/) stands above every room, and the panel
 # page's entry (browser/), which runs the tool's commands, above it.
-ROOMS = ["os", "load", "interface", "scenario", "trace", "ipc", "host", "ground", "expect", "outputs", "route", "",
+ROOMS = ["os", "load", "interface", "scenario", "trace", "ipc", "host", "ground", "expect", "outputs", "flight", "route", "",
          "browser"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(sim/[^"]+)"', re.M)
 
