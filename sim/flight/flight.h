@@ -112,6 +112,9 @@ class Flight {
 
   Scenario& scenario() { return scenario_; }
   const ModuleTable& table() const { return module_->table; }
+  // Before begin(): a listener or watcher that needs the module's table, after the request's own.
+  void listen(EffectListener& listener) { request_.listeners.push_back(&listener); }
+  void watch(TickWatcher& watcher) { request_.watchers.push_back(&watcher); }
 
   // kExitPassed when the flight has begun, else kavelsim's code with the reason in `err` (and then
   // nothing of it is left behind).

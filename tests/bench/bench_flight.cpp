@@ -1,10 +1,10 @@
 #include "tests/bench/bench_flight.h"
 
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <variant>
 
-#include "sim/host/sim_root.h"
 #include "sim/os/file_io.h"
 #include "sim/scenario/parser.h"
 
@@ -23,16 +23,18 @@ const kavelsim::Scenario& demoScenario() {
   return scenario;
 }
 
-BenchModule prepareFlight(const kavelsim::Scenario& scenario) {
-  if (!kavelsim::writeScenarioFiles(scenario).empty()) throw std::runtime_error("cannot write the scenario's files");
-  std::string error;
-  BenchModule module;
-  module.loaded = kavelsim::LoadedModule::load(KAVEL_BENCH_MODULE, error);
-  if (!module.loaded) throw std::runtime_error(error);
-  std::optional<kavelsim::ModuleTable> table = kavelsim::readModuleTable(*module.loaded, error);
-  if (!table) throw std::runtime_error(error);
-  module.table = std::move(*table);
-  return module;
+std::unique_ptr<kavelsim::Flight> takeFlight(const kavelsim::Scenario& scenario, kavelsim::FlightRequest request,
+                                             std::ostream& out) {
+  request.module = KAVEL_BENCH_MODULE;
+  auto flight = std::make_unique<kavelsim::Flight>(std::move(request), out);
+  std::ostringstream err;
+  if (flight->take(scenario, err) != kavelsim::kExitPassed) throw std::runtime_error(err.str());
+  return flight;
+}
+
+void beginFlight(kavelsim::Flight& flight) {
+  std::ostringstream err;
+  if (flight.begin(err) != kavelsim::kExitPassed) throw std::runtime_error(err.str());
 }
 
 }  // namespace kavel::bench

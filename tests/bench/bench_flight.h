@@ -1,13 +1,13 @@
-// What the benchmarks that fly kavelsim's own runs share: the demo flight's scenario, and this build's
-// module loaded as kavelsim loads it, for a flight in the current folder.
+// What the benchmarks that fly kavelsim's own runs share: the demo flight's scenario, and a flight of
+// it begun as kavelsim begins one, with this build's module.
 #ifndef KAVEL_TESTS_BENCH_BENCH_FLIGHT_H
 #define KAVEL_TESTS_BENCH_BENCH_FLIGHT_H
 
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
+#include "sim/flight/flight.h"
 #include "sim/scenario/scenario.h"
 
 namespace kavel::bench {
@@ -16,12 +16,13 @@ std::string demoPath();
 // Read once; the benchmark stops (an exception) when it cannot be read.
 const kavelsim::Scenario& demoScenario();
 
-struct BenchModule {
-  std::unique_ptr<kavelsim::LoadedModule> loaded;
-  kavelsim::ModuleTable table;
-};
-// The scenario's files written into the current folder, and the module loaded; or an exception.
-BenchModule prepareFlight(const kavelsim::Scenario& scenario);
+// The scenario taken by a flight with this build's module; `out` takes its trace (the request's
+// `trace` "-"). The caller adds its watchers, then begins it with beginFlight. An exception when the
+// module cannot be loaded.
+std::unique_ptr<kavelsim::Flight> takeFlight(const kavelsim::Scenario& scenario, kavelsim::FlightRequest request,
+                                             std::ostream& out);
+// An exception when it cannot begin.
+void beginFlight(kavelsim::Flight& flight);
 
 }  // namespace kavel::bench
 

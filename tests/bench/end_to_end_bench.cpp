@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <sstream>
 #include <vector>
 
 #include "sim/host/simulation.h"
@@ -129,21 +130,17 @@ struct Discard final : std::streambuf {
 };
 
 double demoFloorSeconds() {
-  const kavelsim::Scenario& scenario = demoScenario();
-  test::TempFolder folder;
-  BenchModule module = prepareFlight(scenario);
-  const kavelsim::ModuleTable* table = &module.table;
   Discard discard;
   std::ostream nowhere(&discard);
-  kavelsim::Trace trace;
-  kavelsim::TraceWriter writer(nowhere, kavelsim::TraceFormat::Text, false);
-  trace.attach(writer);
-  DemoFloor floor(*table, scenario.runTicks);
-  {
-    kavelsim::Simulation simulation(scenario, *table, *module.loaded, trace);
-    simulation.watch(floor);
-    simulation.run();
-  }
+  kavelsim::FlightRequest request;
+  request.trace = "-";
+  std::unique_ptr<kavelsim::Flight> flight = takeFlight(demoScenario(), std::move(request), nowhere);
+  DemoFloor floor(flight->table(), flight->scenario().runTicks);
+  flight->watch(floor);
+  beginFlight(*flight);
+  flight->stepToEnd();
+  std::ostringstream err;
+  flight->land(err);
   return floor.seconds();
 }
 

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <sstream>
 #include <vector>
 
 #include "sim/expect/expectations.h"
@@ -262,29 +263,23 @@ struct PassTrace {
 // pass reports its figures into `state`.
 PassTrace fly(const kavelsim::Scenario& scenario, Pass pass, Notes& notes, std::int64_t from,
               benchmark::State* state) {
-  test::TempFolder folder;
-  BenchModule module = prepareFlight(scenario);
-  const kavelsim::ModuleTable* table = &module.table;
   TraceHash hash;
   std::ostream out(&hash);
-  kavelsim::Trace trace;
-  kavelsim::TraceWriter writer(out, kavelsim::TraceFormat::Text, false);
-  kavelsim::ExpectationChecker checker(scenario);
-  trace.attach(writer);
-  trace.attach(checker);
+  kavelsim::FlightRequest request;
+  request.trace = "-";
+  std::unique_ptr<kavelsim::Flight> flight = takeFlight(scenario, std::move(request), out);
+  const kavelsim::ModuleTable* table = &flight->table();
   // The timing pass's load of the module may lie elsewhere: the noted addresses follow it.
   if (pass == Pass::Note) notes.linkage = table->linkage;
   if (pass == Pass::Time)
     notes.lists.rebase(reinterpret_cast<const char*>(table->linkage) - static_cast<const char*>(notes.linkage));
   FloorWatch watch(*table, pass, notes, from);
-  {
-    kavelsim::Simulation simulation(scenario, *table, *module.loaded, trace);
-    simulation.watch(checker);
-    simulation.watch(watch);
-    simulation.run();
-  }
-  writer.finish();
-  if (state != nullptr) watch.report(*state);
+  flight->watch(watch);
+  beginFlight(*flight);
+  flight->stepToEnd();
+  if (state != nullptr) watch.report(*state);  // while the module, and its table, are loaded
+  std::ostringstream err;
+  flight->land(err);
   return PassTrace{hash.hash(), hash.bytes()};
 }
 
