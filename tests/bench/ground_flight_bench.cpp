@@ -33,6 +33,7 @@
 #include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
 #include "tests/bench/batch_timer.h"
+#include "tests/bench/bench_flight.h"
 #include "tests/support/temp_folder.h"
 
 namespace kavel::bench {
@@ -130,9 +131,23 @@ class MovingTicks final : public kavelsim::GroundObserver {
   std::int64_t ticks_ = 0;
 };
 
-// The flight, its files and the module afresh; with `batches`, taking turns, else with the model
-// throughout.
-void fly(const kavelsim::Scenario& scenario, Batches* batches, MovingTicks* moving) {
+// The flight as kavelsim flies it, the model at work throughout, counting its moving ticks.
+void flyCounting(const kavelsim::Scenario& scenario, MovingTicks& moving) {
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  kavelsim::FlightRequest request;
+  request.trace = "-";
+  request.groundObservers.push_back(&moving);
+  std::unique_ptr<kavelsim::Flight> flight = takeFlight(scenario, std::move(request), out);
+  beginFlight(*flight);
+  flight->stepToEnd();
+  std::ostringstream err;
+  flight->land(err);
+}
+
+// The flight, its files and the module afresh, taking turns with the model in `batches`: the model is
+// this bench's to step, so it is wired here rather than by a kavelsim flight.
+void flyTakingTurns(const kavelsim::Scenario& scenario, Batches& batches) {
   if (const std::string problem = kavelsim::writeScenarioFiles(scenario); !problem.empty())
     throw std::runtime_error(problem);
   std::string error;
@@ -149,16 +164,11 @@ void fly(const kavelsim::Scenario& scenario, Batches* batches, MovingTicks* movi
   trace.attach(checker);
   kavelsim::GroundModel model(scenario, trace);
   checker.watchGround(model);
-  if (moving != nullptr) model.observe(*moving);
   kavelsim::Simulation simulation(scenario, *table, *module, trace);
   simulation.watch(checker);
-  std::optional<TakingTurns> turns;
-  if (batches == nullptr) {
-    model.attach(trace, simulation);
-  } else {
-    trace.attach(model);
-    simulation.watch(turns.emplace(model, *batches));
-  }
+  trace.attach(model);
+  TakingTurns turns(model, batches);
+  simulation.watch(turns);
   if (!simulation.run()) throw std::runtime_error("the flight did not start");
 }
 
@@ -171,9 +181,9 @@ void groundFlight(benchmark::State& state, const std::string& source, bool repea
   Batches batches;
   Batches still;
   for (auto _ : state) {
-    fly(scenario, nullptr, &counted);
-    fly(scenario, &batches, nullptr);
-    fly(standing, &still, nullptr);
+    flyCounting(scenario, counted);
+    flyTakingTurns(scenario, batches);
+    flyTakingTurns(standing, still);
   }
   const double share = counted.share();
   const double with = (1.0 - share) * still.with[kStanding].nanosecondsPerCall() + share * batches.with[kMoving].nanosecondsPerCall();

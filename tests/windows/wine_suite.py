@@ -8,6 +8,7 @@
                             [--native-file-checks]
     wine_suite.py platform  --windows-build DIR --native-probe FILE --work DIR
     wine_suite.py kavelsim  --windows-build DIR --work DIR
+    wine_suite.py relative-module --windows-build DIR --native-sim FILE --work DIR SCENARIO
     wine_suite.py finish    --windows-build DIR
 
 Every step first checks that the cross compiler and Wine are installed. Where they are not, it says so
@@ -355,6 +356,46 @@ def platform_comparison(args):
         sys.exit(1)
 
 
+NEAREST = "nearest trace lines:"
+UNSHOWN = "without their nearest trace lines"
+KEPT_FOLDER = re.compile(r"the simulator folder is kept at .*$", re.M)
+
+
+def relative_module(args):
+    """A failing scenario run with --module given relative to the folder each kavelsim starts in (the
+    module's own): both builds show the failures' nearest trace lines, and the same failure report."""
+    work = fresh_folder(args.work)
+    reports = {}
+    for name, sim, folder, scenario_path, env in (
+            ("native", args.native_sim, os.path.dirname(args.native_sim), args.scenario, None),
+            ("Windows", ["wine", os.path.join(args.windows_build, "bin", "kavelsim.exe")],
+             os.path.join(args.windows_build, "bin"), windows_path(args.scenario), wine_env(args.windows_build))):
+        command = (sim if isinstance(sim, list) else [sim]) + ["run", scenario_path, "--module", "Kavelsys.gau"]
+        result = run_captured(command, os.path.join(work, name + ".out"), cwd=folder, env=env, timeout=RUN_TIMEOUT)
+        output = result.stdout
+        problems = []
+        if result.returncode != 1:
+            problems.append(f"exit {result.returncode}, not 1")
+        if NEAREST not in output:
+            problems.append(f"no '{NEAREST}'")
+        if UNSHOWN in output:
+            problems.append(f"'{UNSHOWN}'")
+        if problems:
+            print(f"the {name} run: " + "; ".join(problems) + "\n" + output.rstrip()[-4000:])
+            sys.exit(1)
+        kept = KEPT_FOLDER.search(output)
+        reports[name] = KEPT_FOLDER.sub("the simulator folder is kept", output).replace("\r\n", "\n")
+        reports[name] = reports[name].replace(scenario_path, "SCENARIO")
+        print(f"the {name} run shows its nearest lines ({kept.group(0) if kept else 'no folder named'})")
+    if reports["native"] != reports["Windows"]:
+        print("the failure reports differ; first differing lines:")
+        for line in first_differences(reports["native"].splitlines(True), reports["Windows"].splitlines(True),
+                                      ("native report", "Windows report")):
+            print("  " + line)
+        sys.exit(1)
+    print("failure reports identical")
+
+
 def finish(args):
     """Stops the suite's wineserver and waits until it has gone."""
     env = wine_env(args.windows_build)
@@ -366,7 +407,8 @@ def finish(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("step", choices=["build", "prefix", "module", "scenario", "platform", "kavelsim", "finish"])
+    parser.add_argument("step", choices=["build", "prefix", "module", "scenario", "platform", "kavelsim",
+                                         "relative-module", "finish"])
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("--source")
     parser.add_argument("--windows-build")
@@ -378,7 +420,8 @@ def main():
     args = parser.parse_args()
     require_tools()
     steps = {"build": build, "prefix": prefix, "module": module, "scenario": scenario,
-             "platform": platform_comparison, "kavelsim": kavelsim_checks, "finish": finish}
+             "platform": platform_comparison, "kavelsim": kavelsim_checks, "relative-module": relative_module,
+             "finish": finish}
     steps[args.step](args)
 
 
