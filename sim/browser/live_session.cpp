@@ -51,7 +51,9 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
   FlightRequest request;
   if (!stateFile.empty()) request.keptStateFile = stateFile;
   request.outputs.keepTimeline = true;  // the live timeline, with the ground model's words
+  request.stayInFolder = true;  // the page reads the Kavel.ini the flight saved
   request.listeners.push_back(this);
+  flight_.reset();  // the flight before leaves its folder first
   flight_ = std::make_unique<Flight>(std::move(request), unheard_);
   int code = flight_->take(path, text, err);
   if (code == kExitPassed) {

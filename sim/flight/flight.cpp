@@ -114,8 +114,9 @@ Flight::~Flight() {
   simulation_.reset();
   module_.reset();
   leave();
-  // A flight given up before it landed leaves nothing behind; a landed one has settled its folder.
-  if (root_ && !landed_) removeSimRoot(*root_);
+  // A flight given up before it landed leaves nothing behind; a landed one has settled its folder,
+  // unless it stayed in it.
+  if (root_ && (!landed_ || request_.stayInFolder)) removeSimRoot(*root_);
 }
 
 int Flight::takeFile(const std::string& path, std::ostream& err) {
@@ -363,9 +364,9 @@ int Flight::land(std::ostream& err) {
   gatherNearestLines(results, err);
   failed_ = printFailures(err, scenario_, results);
   const bool outputsWritten = on.outputs.finish(results, out_, err);
-  leave();
+  if (!request_.stayInFolder) leave();
   const auto removeFolder = [&] {
-    if (root_) removeSimRoot(*root_);
+    if (root_ && !request_.stayInFolder) removeSimRoot(*root_);
   };
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
   if (!traceWritten) {

@@ -89,6 +89,9 @@ struct FlightRequest {
   bool allWrites = false;
   std::optional<std::string> track;  // the ground model's track, CSV
   OutputRequest outputs;             // the timeline, report, audio and picture
+  // The flight stays in its simulator folder after it landed, its files there to be read, until it goes
+  // (the panel page reads the Kavel.ini the end hook saved).
+  bool stayInFolder = false;
   // The entry's own listeners, attached after the flight's own, in this order.
   std::vector<EffectListener*> listeners;
   std::vector<TickWatcher*> watchers;
