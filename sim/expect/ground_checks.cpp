@@ -57,6 +57,12 @@ void GroundChecks::findTarget(Check& check) const {
     }
     target.latitude = static_cast<double>(anchor->latitude);
     target.longitude = static_cast<double>(anchor->longitude);
+    check.targetLatitude = target.latitude;
+    check.targetLongitude = target.longitude;
+    if (!std::isfinite(target.latitude) || !std::isfinite(target.longitude)) {
+      check.targetNoPlace = true;
+      return;
+    }
   }
   check.targetNorth = model_->plane().northOf(target.latitude);
   check.targetEast = model_->plane().eastOf(target.longitude);
@@ -102,8 +108,12 @@ void GroundChecks::check(std::int64_t tick) {
     // Settled: what held, for a check that wants it, or held once, for one that never wants it.
     if (!check.range.contains(tick) || check.held) continue;
     if (check.expectation->ground.what == GroundCondition::What::Within && !check.targetKnown) findTarget(check);
-    if (check.targetMissing) continue;
+    if (check.targetMissing || check.targetNoPlace || check.unmeasured.seen) continue;
     const Sample now = sample(check, tick);
+    if (!std::isfinite(now.off)) {
+      check.unmeasured = now;
+      continue;
+    }
     check.last = now;
     if (holds(check, now.off)) {
       check.held = true;
@@ -139,12 +149,25 @@ bool GroundChecks::report(std::size_t index, std::ostream& out) const {
   if (index >= checks_.size()) return false;
   const Check& check = checks_[index];
   const GroundCondition& condition = check.expectation->ground;
-  if (check.held != condition.never) return true;
+  if (check.targetNoPlace) {
+    out << "  \"" << condition.anchorFile << "\" gives an anchor that is no place (" << formatNumber(check.targetLatitude)
+        << " " << formatNumber(check.targetLongitude) << "): no distance from it can be told\n";
+    return false;
+  }
+  if (check.unmeasured.seen) {
+    const GroundState& state = check.unmeasured.state;
+    out << "  the ground model's state gives no measure " << when(check.unmeasured.tick, runTicks_) << " (north "
+        << formatNumber(state.north) << " m, east " << formatNumber(state.east) << " m, heading "
+        << formatNumber(state.heading) << ", speed " << formatNumber(state.speed) << "): nothing it asks can be told\n";
+    return false;
+  }
   if (check.targetMissing) {
+    // Nothing is measured from an anchor that is not there: not even `never` holds.
     out << "  \"" << condition.anchorFile
         << "\" gives no anchor (there is no such file, or its first three numbers cannot be read)\n";
     return false;
   }
+  if (check.held != condition.never) return true;
   if (!check.last.seen && !check.nearest.seen) {
     out << "  the ground model saw no tick of the range (the run has no tick)\n";
     return false;

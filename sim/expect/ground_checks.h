@@ -2,7 +2,9 @@
 // range (the whole run, ticks 0 to N, without one): `within D m of LAT LON` or `of anchor "FILE"`
 // (metres on the model's plane), `heading H within X`, `stopped` (speed 0); with a range, at some tick
 // of it; with `never`, at no tick of it. A failure says where the aircraft was at the ticks that
-// matter: the nearest it came, the end of the range, or the first tick it should not have been so.
+// matter: the nearest it came, the end of the range, or the first tick it should not have been so. A
+// tick whose state gives no finite measure fails the check, whatever it asks: `never` cannot hold for
+// want of a number.
 #ifndef KAVELSIM_GROUND_CHECKS_H
 #define KAVELSIM_GROUND_CHECKS_H
 
@@ -42,11 +44,15 @@ class GroundChecks {
     TickRange range;
     bool targetKnown = false;
     bool targetMissing = false;  // the anchor file gives no anchor
+    bool targetNoPlace = false;  // or one that is no place (not finite)
+    double targetLatitude = 0.0;
+    double targetLongitude = 0.0;
     double targetNorth = 0.0;
     double targetEast = 0.0;
     bool held = false;  // at some tick of the range
     Sample nearest;     // of the range: the tick nearest to holding, or (never) the first that held
     Sample last;        // the last tick of the range seen
+    Sample unmeasured;  // the first tick whose state gave no measure (not finite): the check fails
   };
 
   void check(std::int64_t tick);

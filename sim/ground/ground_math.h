@@ -33,6 +33,20 @@ inline double wrapDegrees(double degrees) {
   return degrees;
 }
 
+// Token 72 (a fraction of a turn × 2^48), or a difference of two, into -half a turn (included) to half
+// a turn, so that a longitude wraps at ±180° and a distance across the date line is the short way round;
+// a value that is not finite stays as it is. In range, the very same bits.
+inline double wrapLongitudeToken(double token) {
+  constexpr double kTurn = kLongitudeTokenTurn;
+  constexpr double kHalf = kLongitudeTokenTurn / 2.0;
+  if (token >= -kHalf && token < kHalf) return token;
+  if (!std::isfinite(token)) return token;
+  double shifted = std::fmod(token + kHalf, kTurn);  // exact
+  if (shifted < 0.0) shifted += kTurn;
+  if (shifted >= kTurn) shifted -= kTurn;
+  return shifted - kHalf;
+}
+
 // Into -180 to 180 (included); a value that is not finite stays as it is.
 inline double wrapHalfTurn(double degrees) {
   const double wrapped = wrapDegrees(degrees);

@@ -1,6 +1,7 @@
 #include "sim/ground/ground_model.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,9 @@ constexpr double kSettled = 1e-6;
 // More than the tug's step of a tenth of a degree from one call to the next: a new heading order.
 constexpr double kSteeringStep = 0.25;
 enum TokenSlot : std::size_t { kNorthSlot, kTurnSlot, kHeadingSlot };
+constexpr std::uint32_t kSlotTokens[] = {kavel::token::kLatitude, kavel::token::kLongitude, kavel::token::kHeading};
+// Token 71 at a pole: metres north of the equator, a quarter of the meridian.
+constexpr double kPoleToken = latitudeToken(kDegreesPerTurn / 4.0);
 
 // The same bits, inline (the model asks it on every tick); std::bit_cast is not in every C++ library.
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -68,9 +72,14 @@ std::string_view groundModeWords(GroundMode mode, PushTurn turn) {
 }
 
 double GroundPlane::northOf(double latitude) const { return latitudeToken(latitude) - northToken; }
-double GroundPlane::eastOf(double longitude) const { return (longitudeToken(longitude) - turnToken) / turnUnitsPerMetre; }
+// The short way round, across the date line too.
+double GroundPlane::eastOf(double longitude) const {
+  return wrapLongitudeToken(longitudeToken(longitude) - turnToken) / turnUnitsPerMetre;
+}
 double GroundPlane::latitudeAt(double north) const { return latitudeOfToken(northToken + north); }
-double GroundPlane::longitudeAt(double east) const { return longitudeOfToken(turnToken + east * turnUnitsPerMetre); }
+double GroundPlane::longitudeAt(double east) const {
+  return longitudeOfToken(wrapLongitudeToken(turnToken + east * turnUnitsPerMetre));
+}
 
 GroundPlane groundPlaneAt(double northToken, double turnToken) {
   GroundPlane plane;
@@ -108,31 +117,68 @@ void GroundModel::startOfTick(std::int64_t tick, PanelHost& host) {
   begin(host);
 }
 
+void GroundModel::addNote(std::string_view words) {
+  const std::size_t room = note_.size() - noteLength_;
+  const std::size_t taken = std::min(room, words.size());
+  std::memcpy(note_.data() + noteLength_, words.data(), taken);
+  noteLength_ += taken;
+}
+
+bool GroundModel::takes(std::size_t slot, double value) {
+  const bool place = std::isfinite(value) && (slot != kNorthSlot || std::fabs(value) <= kPoleToken);
+  if (place) return true;
+  // "refused token 72 = inf", and ", token 86 = nan" after another.
+  addNote(noteLength_ == 0 ? "refused token " : ", token ");
+  std::array<char, 32> number{};
+  const auto id = std::to_chars(number.data(), number.data() + number.size(), kSlotTokens[slot]);
+  addNote(std::string_view(number.data(), static_cast<std::size_t>(id.ptr - number.data())));
+  addNote(" = ");
+  const auto written = std::to_chars(number.data(), number.data() + number.size(), value);
+  addNote(std::string_view(number.data(), static_cast<std::size_t>(written.ptr - number.data())));
+  rewrite_ = true;
+  return false;
+}
+
 // The plane at the tokens as they stand: `ground start`, or the scenario's values after tick 0's actions.
+// A token that gives no place is refused, and the model starts at 0 there (the equator, the prime
+// meridian, north).
 void GroundModel::begin(const PanelHost& host) {
-  plane_ = groundPlaneAt(host.token(kavel::token::kLatitude), host.token(kavel::token::kLongitude));
-  state_.heading = wrapDegrees(host.token(kavel::token::kHeading));
+  double tokens[3];
+  for (std::size_t slot = 0; slot < std::size(tokens); ++slot) {
+    tokens[slot] = host.token(kSlotTokens[slot]);
+    if (!takes(slot, tokens[slot])) tokens[slot] = 0.0;
+  }
+  plane_ = groundPlaneAt(tokens[kNorthSlot], tokens[kTurnSlot]);
+  state_.heading = wrapDegrees(tokens[kHeadingSlot]);
   written_[kNorthSlot] = plane_.northToken;
   written_[kTurnSlot] = plane_.turnToken;
-  written_[kHeadingSlot] = host.token(kavel::token::kHeading);
+  written_[kHeadingSlot] = tokens[kHeadingSlot];
   started_ = true;
 }
 
-// A token the scenario wrote since the model set it puts the aircraft where the three tokens say.
+// A token the scenario wrote since the model set it puts the aircraft where the three tokens say; one
+// that gives no place is refused, and the aircraft keeps that part of where it was.
 void GroundModel::takeTokens(const PanelHost& host) {
-  const double north = host.token(kavel::token::kLatitude);
-  const double turn = host.token(kavel::token::kLongitude);
-  const double heading = host.token(kavel::token::kHeading);
-  moved_ = !sameBits(north, written_[kNorthSlot]) || !sameBits(turn, written_[kTurnSlot]) ||
-           !sameBits(heading, written_[kHeadingSlot]);
+  double tokens[3];
+  bool moved = false;
+  for (std::size_t slot = 0; slot < std::size(tokens); ++slot) {
+    tokens[slot] = host.token(kSlotTokens[slot]);
+    if (sameBits(tokens[slot], written_[slot])) continue;
+    if (takes(slot, tokens[slot])) {
+      moved = true;
+    } else {
+      tokens[slot] = written_[slot];
+    }
+  }
+  moved_ = moved;
   if (!moved_) return;
-  state_.north = north - plane_.northToken;
-  state_.east = (turn - plane_.turnToken) / plane_.turnUnitsPerMetre;
-  state_.heading = wrapDegrees(heading);
+  state_.north = tokens[kNorthSlot] - plane_.northToken;
+  state_.east = wrapLongitudeToken(tokens[kTurnSlot] - plane_.turnToken) / plane_.turnUnitsPerMetre;
+  state_.heading = wrapDegrees(tokens[kHeadingSlot]);
   // The tokens stay as the scenario wrote them until the aircraft moves on.
-  written_[kNorthSlot] = north;
-  written_[kTurnSlot] = turn;
-  written_[kHeadingSlot] = heading;
+  written_[kNorthSlot] = tokens[kNorthSlot];
+  written_[kTurnSlot] = tokens[kTurnSlot];
+  written_[kHeadingSlot] = tokens[kHeadingSlot];
 }
 
 void GroundModel::apply(const GroundKey& key) {
@@ -220,12 +266,27 @@ bool GroundModel::step(bool braked) {
   const double distance = state_.speed * dt_;
   state_.north += distance * cosine_;
   state_.east += distance * sine_;
+  if (!(std::fabs(plane_.northToken + state_.north) <= kPoleToken)) holdAtPole();
   return true;
+}
+
+// The plane ends at the poles: the aircraft stops there, as if the tug had been told to stop.
+void GroundModel::holdAtPole() {
+  const bool north = plane_.northToken + state_.north > 0.0;
+  state_.north = (north ? kPoleToken : -kPoleToken) - plane_.northToken;
+  state_.speed = 0.0;
+  state_.mode = GroundMode::Idle;
+  state_.target = 0.0;
+  state_.turn = PushTurn::None;
+  state_.turnToGo = 0.0;
+  state_.ordered = false;
+  state_.order = 0.0;
+  addNote(north ? "stopped at the north pole" : "stopped at the south pole");
 }
 
 void GroundModel::writeTokens(PanelHost& host) {
   written_[kNorthSlot] = plane_.northToken + state_.north;
-  written_[kTurnSlot] = plane_.turnToken + state_.east * plane_.turnUnitsPerMetre;
+  written_[kTurnSlot] = wrapLongitudeToken(plane_.turnToken + state_.east * plane_.turnUnitsPerMetre);
   written_[kHeadingSlot] = state_.heading;
   host.setToken(kavel::token::kLatitude, written_[kNorthSlot]);
   host.setToken(kavel::token::kLongitude, written_[kTurnSlot]);
@@ -245,6 +306,18 @@ bool GroundModel::changedForTrace() {
   return changed;
 }
 
+// A note other than the last one told; a step without one ends the repeat.
+bool GroundModel::noteToTell() {
+  if (noteLength_ == 0) {
+    tracedNoteLength_ = 0;
+    return false;
+  }
+  if (noteLength_ == tracedNoteLength_ && std::memcmp(note_.data(), tracedNote_.data(), noteLength_) == 0) return false;
+  std::memcpy(tracedNote_.data(), note_.data(), noteLength_);
+  tracedNoteLength_ = noteLength_;
+  return true;
+}
+
 void GroundModel::traceLine() {
   tracedMode_ = state_.mode;
   tracedTurn_ = state_.turn;
@@ -252,7 +325,8 @@ void GroundModel::traceLine() {
   const std::uint32_t source = trace_.source();
   trace_.setSource(source_);
   trace_.record(GroundEffect{groundModeWord(state_.mode, state_.turn), state_.speed, state_.heading, state_.ordered,
-                             state_.order, latitudeOfToken(written_[kNorthSlot]), longitudeOfToken(written_[kTurnSlot])});
+                             state_.order, latitudeOfToken(written_[kNorthSlot]), longitudeOfToken(written_[kTurnSlot]),
+                             note()});
   trace_.setSource(source);
 }
 
@@ -276,13 +350,15 @@ void GroundModel::applyKeys() {
 // the memory it touches, among the thousands of instructions of the gauges.
 void GroundModel::afterGauges(std::int64_t tick, PanelHost& host) {
   moved_ = false;
+  noteLength_ = 0;
   if (!started_ || host.tokenWrites() != seenWrites_) readTokens(host);
   applied_.clear();
   if (!pending_.empty()) applyKeys();
   // At rest with nothing asked of it, the aircraft stays where it stands and its tokens as they are.
   const bool resting = state_.speed == 0.0 && (state_.target == 0.0 || braked_) && applied_.empty() && !moved_;
-  if (!resting && step(braked_)) writeTokens(host);
-  if (changedForTrace()) traceLine();
+  if ((!resting && step(braked_)) || rewrite_) writeTokens(host);
+  rewrite_ = false;
+  if (changedForTrace() | noteToTell()) traceLine();
   for (GroundObserver* observer : observers_) observer->afterStep(tick, *this);
 }
 

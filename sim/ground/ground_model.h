@@ -8,10 +8,14 @@
 // and tokens 71, 72 and 86 are set from the state for the module to read at the next tick. A scenario's
 // own write of one of them moves the aircraft there. A `ground` line goes into the trace when the mode,
 // the push turn or the heading order changes (the tug's steps of a tenth of a degree a call, as it steers,
-// are no new order).
+// are no new order). A write of a token that gives no place (not finite, or token 71 past a pole) is
+// refused: the aircraft stays where it was, the tokens are written back, and the line says so. The
+// plane wraps the longitude at ±180°, and a step that would carry the aircraft past a pole stops it
+// there (docs/ground-model.md).
 #ifndef KAVELSIM_GROUND_MODEL_H
 #define KAVELSIM_GROUND_MODEL_H
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -112,6 +116,9 @@ class GroundModel final : public EffectListener, public TickWatcher {
   std::span<const GroundKey> keys() const { return applied_; }
   bool moved() const { return moved_; }
   bool braked() const { return braked_; }
+  // What the last step did beyond its state, in the trace's words: the tokens it refused ("refused
+  // token 72 = inf") or the pole it stopped at ("stopped at the north pole"); empty on most steps.
+  std::string_view note() const { return std::string_view(note_.data(), noteLength_); }
 
  private:
   // Out of line, what a tick seldom needs.
@@ -126,6 +133,11 @@ class GroundModel final : public EffectListener, public TickWatcher {
   bool step(bool braked);
   void writeTokens(PanelHost& host);
   bool changedForTrace();
+  bool noteToTell();
+  // Whether the token in `slot` gives a place; if not, the note says it was refused.
+  bool takes(std::size_t slot, double value);
+  void addNote(std::string_view words);
+  void holdAtPole();
 
   // What a tick uses first, together: the model's work is a few dozen instructions in a tick of
   // thousands, and what it costs is mostly the memory it touches.
@@ -145,6 +157,14 @@ class GroundModel final : public EffectListener, public TickWatcher {
   GroundMode tracedMode_ = GroundMode::Idle;
   PushTurn tracedTurn_ = PushTurn::None;
   bool tracedOrdered_ = false;
+  // The note of this step, and the last one traced (a refusal that repeats at every tick, as a ramp
+  // of NaN makes it, is said once). Fixed room: a refusal at every tick asks nothing of the heap.
+  static constexpr std::size_t kNoteRoom = 160;
+  std::array<char, kNoteRoom> note_{};
+  std::size_t noteLength_ = 0;
+  std::array<char, kNoteRoom> tracedNote_{};
+  std::size_t tracedNoteLength_ = 0;
+  bool rewrite_ = false;  // refused tokens: the model's own go back at this step
   std::vector<GroundKey> pending_;  // key events of the tick, as they come
   std::vector<GroundKey> applied_;
   // The host's count of token writes after the model's own: only a write by someone else (the

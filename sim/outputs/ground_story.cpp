@@ -132,6 +132,15 @@ void GroundStory::afterStep(std::int64_t tick, const GroundModel& model) {
     tell(tick, "moved by the scenario to " + formatFixed(model.latitude(), kPlaceDecimals) + " " +
                    formatFixed(model.longitude(), kPlaceDecimals) + ", heading " + degrees(state.heading),
          "moved", true);
+  // A refused token write, or a pole, said once while it repeats.
+  if (const std::string_view note = model.note(); note.empty()) {
+    toldNote_.clear();
+  } else if (note != toldNote_) {
+    toldNote_ = note;
+    tell(tick, note.starts_with("refused") ? toldNote_ + ", which gives no place: the aircraft stays where it was"
+                                           : toldNote_ + ": the model's plane ends there",
+         "kept", true);
+  }
   if (modeChanged) {
     switch (state.mode) {
       case GroundMode::Push:

@@ -87,6 +87,7 @@ class GroundStory final : public GroundObserver {
   std::int64_t sampledAt_ = 0;
   bool lastSampled_ = false;
   GroundState before_;  // after the step before
+  std::string toldNote_;  // the model's note last told
   bool held_ = false;   // the parking brake holds the aircraft
   double toldOrder_ = 0.0;  // the tow's heading order as last told
 };

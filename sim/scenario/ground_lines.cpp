@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "module/catalogue.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/setup.h"
 #include "sim/scenario/subjects.h"
@@ -108,6 +109,30 @@ void GroundSetupLines::line(Reader& reader, GroundSetup& setup) {
                               listed(names) + ")" + didYouMean(nearestParameters(word, words), "'"));
   }
   reader.end();
+}
+
+std::vector<ScenarioError> groundTokenMistakes(const Scenario& scenario) {
+  std::vector<ScenarioError> mistakes;
+  if (!scenario.ground.on) return mistakes;
+  const double pole = latitudeToken(kNorthPole);
+  const auto place = [&](std::uint32_t id, double value) {
+    return std::isfinite(value) && (id != kavel::token::kLatitude || std::fabs(value) <= pole);
+  };
+  for (const Action& action : scenario.actions) {
+    const bool ramp = action.kind == Action::Kind::RampToken;
+    if (action.kind != Action::Kind::Token && !ramp) continue;
+    if (action.id != kavel::token::kLatitude && action.id != kavel::token::kLongitude && action.id != kavel::token::kHeading)
+      continue;
+    for (const double value : {action.value, ramp ? action.to : action.value}) {
+      if (place(action.id, value)) continue;
+      mistakes.push_back(ScenarioError{
+          action.line, "token " + std::to_string(action.id) + " = " + formatNumber(value) +
+                           " gives the ground model no place (tokens 71, 72 and 86 take finite values, token 71 at most " +
+                           formatNumber(pole) + " m from the equator); `position LAT LON heading H` writes all three"});
+      break;
+    }
+  }
+  return mistakes;
 }
 
 GroundCondition parseGroundExpectation(Reader& reader, std::int64_t runTicks, std::optional<TickRange>& range) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/scenario/scenario.h"
 #include "sim/scenario/words.h"
@@ -32,6 +33,11 @@ class GroundSetupLines {
   int firstSetting_ = 0;
   std::map<std::string, int> parameterLines_;
 };
+
+// With the ground model on, each write of token 71, 72 or 86 that gives no place (a value that is not
+// finite, or token 71 past a pole): the model would refuse it at run time, so a scenario that writes one
+// in so many words is mistaken.
+std::vector<ScenarioError> groundTokenMistakes(const Scenario& scenario);
 
 // The rest of an `expect ground` line; `range` takes its `at T`, `at end` or `in A..B`.
 GroundCondition parseGroundExpectation(Reader& reader, std::int64_t runTicks, std::optional<TickRange>& range);

@@ -425,6 +425,7 @@ class Parser {
     if (!s.ground.on && ground_.firstSettingLine() != 0) report(ScenarioError{ground_.firstSettingLine(), kGroundOff});
     for (const Expectation& expectation : s.expectations)
       if (expectation.kind == Expectation::Kind::Ground && !s.ground.on) report(ScenarioError{expectation.line, kGroundOff});
+    for (const ScenarioError& mistake : groundTokenMistakes(s)) report(mistake);
     if (runLengthKnown_ && !s.realClock) warnAboutTheClock();
   }
 

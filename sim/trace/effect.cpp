@@ -254,6 +254,7 @@ void GroundEffect::writeText(TextArguments& out) const {
     out.word(kNoOrder);
   }
   out.word(" lat ").number(latitude).word(" lon ").number(longitude);
+  if (!note.empty()) out.space().text(note);
 }
 
 void GroundEffect::writeJson(JsonFields& out) const {
@@ -264,6 +265,7 @@ void GroundEffect::writeJson(JsonFields& out) const {
     out.null("order");
   }
   out.number("lat", latitude).number("lon", longitude);
+  if (!note.empty()) out.text("note", note);
 }
 
 // --- Across the kinds ------------------------------------------------------------------------------

@@ -245,10 +245,16 @@ struct GroundEffect {
   double order = 0.0;
   double latitude = 0.0;
   double longitude = 0.0;
+  // What the model did beyond its state: a token write it refused, a pole it stopped at; most lines
+  // have none, and then neither form names it.
+  std::string_view note;
 
   void writeText(TextArguments& out) const;
   void writeJson(JsonFields& out) const;
-  template <typename F> void eachText(F&& f) { f(mode); }
+  template <typename F> void eachText(F&& f) {
+    f(mode);
+    f(note);
+  }
   bool sameSubject(const EffectPattern&, const EffectContext&) const { return false; }
   bool matches(const EffectPattern&, const EffectContext&) const { return false; }
 };

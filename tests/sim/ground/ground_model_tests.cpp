@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -209,10 +212,17 @@ TEST(GroundModel, TokensFollowTheAircraftAndTheScenarioCanMoveIt) {
   EXPECT_EQ(ground.state().heading, 0.0);
 }
 
-// Counts the ground lines of the trace.
+// The model's trace lines, as the text trace writes their arguments.
 struct GroundLines final : EffectListener {
   std::size_t count = 0;
-  void onEffect(const Effect& effect, const Trace&) override { count += effect.kind() == EffectKind::Ground; }
+  std::vector<std::string> lines;
+  void onEffect(const Effect& effect, const Trace&) override {
+    if (effect.kind() != EffectKind::Ground) return;
+    ++count;
+    std::string line;
+    Trace::appendArguments(line, effect);
+    lines.push_back(line);
+  }
 };
 
 TEST(GroundModel, ATraceLineOnlyWhenTheModeTurnOrOrderChanges) {
@@ -238,6 +248,82 @@ TEST(GroundModel, ATraceLineOnlyWhenTheModeTurnOrOrderChanges) {
   EXPECT_EQ(lines.count, 5u);
   ground.tick({{ground_key::kStop, 0}});
   EXPECT_EQ(lines.count, 6u);
+}
+
+// A write of token 71, 72 or 86 that gives no place leaves the aircraft where it was (that part of its
+// place; the rest is taken), writes the model's own tokens back and says so once while it repeats.
+TEST(GroundModel, ATokenThatGivesNoPlaceIsRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::uint32_t token;
+    double value;
+    const char* note;
+  } cases[] = {
+      {kavel::token::kLongitude, inf, "refused token 72 = inf"},
+      {kavel::token::kLongitude, nan, "refused token 72 = nan"},
+      {kavel::token::kLatitude, -inf, "refused token 71 = -inf"},
+      {kavel::token::kLatitude, 1.1e7, "refused token 71 = 1.1e+07"},
+      {kavel::token::kHeading, nan, "refused token 86 = nan"},
+  };
+  for (const auto& c : cases) {
+    Ground ground(withoutInertia(), GroundPlace{45.0, 10.0, 90.0});
+    GroundLines lines;
+    ground.trace().attach(lines);
+    ground.tick({{ground_key::kTow, kTowFive}});
+    ground.ticks(9);
+    const GroundState before = ground.state();
+    for (int i = 0; i < 3; ++i) {
+      ground.host().setToken(c.token, c.value);
+      ground.tick();
+      EXPECT_EQ(ground.model().note(), c.note);
+    }
+    ground.tick();
+    EXPECT_TRUE(ground.model().note().empty());
+    // Still towing east from where it was, its state and tokens finite.
+    EXPECT_EQ(ground.state().mode, GroundMode::Tow);
+    EXPECT_EQ(ground.state().heading, 90.0);
+    EXPECT_EQ(ground.state().north, before.north);
+    EXPECT_NEAR(ground.state().east, before.east + 4 * 1.524 * kDt, 1e-9) << c.note;
+    for (const std::uint32_t token : {kavel::token::kLatitude, kavel::token::kLongitude, kavel::token::kHeading})
+      EXPECT_TRUE(std::isfinite(ground.host().token(token))) << c.note;
+    // One line for the tow, one for the refusal, however often it was written.
+    ASSERT_EQ(lines.lines.size(), 2u) << c.note;
+    EXPECT_TRUE(lines.lines[1].ends_with(std::string(" ") + c.note)) << lines.lines[1];
+  }
+}
+
+TEST(GroundModel, ALongitudeWrapsAtTheDateLine) {
+  Ground ground(withoutInertia(), GroundPlace{10.0, 179.9999, 90.0});
+  ground.tick({{ground_key::kTow, kTowFive}});
+  ground.ticks(18 * 15);  // 1.524 m/s for 15 s: some 23 m east, across the line (11 m away)
+  EXPECT_LT(ground.model().longitude(), -179.9997);
+  EXPECT_GE(ground.model().longitude(), -180.0);
+  EXPECT_LT(longitudeOfToken(ground.host().token(kavel::token::kLongitude)), 0.0);
+  // Measured the short way round: the point 10 m further east lies 10 m away, not 40,000 km.
+  const GroundPlane& plane = ground.model().plane();
+  const double ahead = plane.eastOf(ground.model().longitude()) + 10.0;
+  EXPECT_NEAR(ahead - ground.state().east, 10.0, 1e-6);
+  // -179.9997 lies 0.0004° east of 179.9999.
+  EXPECT_NEAR(plane.eastOf(-179.9997) - plane.eastOf(179.9999), 0.0004 * 111130.56 * std::cos(10.0 * M_PI / 180.0), 0.01);
+}
+
+TEST(GroundModel, AStepPastAPoleStopsTheAircraftThere) {
+  for (const double heading : {0.0, 180.0}) {
+    const double start = heading == 0.0 ? 89.99995 : -89.99995;  // 5.6 m from the pole
+    Ground ground(withoutInertia(), GroundPlace{start, 10.0, heading});
+    GroundLines lines;
+    ground.trace().attach(lines);
+    ground.tick({{ground_key::kTow, kTowFive}});
+    ground.ticks(18 * 10);
+    EXPECT_EQ(ground.model().latitude(), heading == 0.0 ? 90.0 : -90.0);
+    EXPECT_EQ(ground.state().mode, GroundMode::Idle);
+    EXPECT_EQ(ground.state().speed, 0.0);
+    ASSERT_EQ(lines.lines.size(), 2u);
+    EXPECT_TRUE(lines.lines[1].starts_with("idle speed 0"));
+    EXPECT_TRUE(lines.lines[1].ends_with(heading == 0.0 ? "stopped at the north pole" : "stopped at the south pole"))
+        << lines.lines[1];
+  }
 }
 
 }  // namespace

@@ -423,5 +423,25 @@ TEST(GroundLines, Mistakes) {
   for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.text;
 }
 
+// With the model on, a write of the position tokens that gives no place is refused as written; without
+// it, the module may be fed anything.
+TEST(GroundLines, TokenWritesThatGiveNoPlace) {
+  const std::string place = " gives the ground model no place (tokens 71, 72 and 86 take finite values, token 71 at most "
+                            "10001750 m from the equator); `position LAT LON heading H` writes all three";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"ground on\n@5 token 72 = inf\nrun 10\n", "t.scn:2: token 72 = inf" + place},
+      {"ground on\n@5 token 86 = nan\nrun 10\n", "t.scn:2: token 86 = nan" + place},
+      {"ground on\n@5 token 71 = 1e308\nrun 10\n", "t.scn:2: token 71 = 1e+308" + place},
+      {"ground on\n@5 token 71 = -10001751\nrun 10\n", "t.scn:2: token 71 = -10001751" + place},
+      {"ground on\n@1..5 ramp token 72 0 -> -inf\nrun 10\n", "t.scn:2: token 72 = -inf" + place},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.text;
+  EXPECT_EQ(parsed("@5 token 72 = inf\n@5 token 71 = 1e308\nrun 10\n").actions.size(), 2u);
+  EXPECT_EQ(parsed("ground on\n@5 token 71 = 10001750\n@5 token 72 = 1e300\nrun 10\n").actions.size(), 2u);
+}
+
 }  // namespace
 }  // namespace kavelsim
