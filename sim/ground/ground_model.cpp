@@ -358,7 +358,9 @@ void GroundModel::afterGauges(std::int64_t tick, PanelHost& host) {
   const bool resting = state_.speed == 0.0 && (state_.target == 0.0 || braked_) && applied_.empty() && !moved_;
   if ((!resting && step(braked_)) || rewrite_) writeTokens(host);
   rewrite_ = false;
-  if (changedForTrace() | noteToTell()) traceLine();
+  // Both asked: each keeps what it last told.
+  const bool changed = changedForTrace();
+  if (noteToTell() || changed) traceLine();
   for (GroundObserver* observer : observers_) observer->afterStep(tick, *this);
 }
 

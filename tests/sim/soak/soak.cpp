@@ -2,9 +2,11 @@
 // and named variable the module reads takes random values (NaN, both infinities, ±1e300, the round
 // values its thresholds stand on, and plain noise), with clicks on the tug's panel now and then.
 // Run under the sanitizers it shows what any of those values can do; on its own it checks that
-// every trace line, in both forms, is well-formed, and that memory stays flat.
+// every trace line, in both forms, is well-formed, and that memory stays flat. With --ground the run
+// has kavelsim's ground model, which hears the tug's key events and meets the same random position
+// and heading tokens.
 //
-//   kavel_soak MODULE TICKS [SEED]      exit 0 when all held, 1 with what broke on standard error
+//   kavel_soak MODULE TICKS [SEED] [--ground]   exit 0 when all held, 1 with what broke on standard error
 #include <unistd.h>
 
 #include <charconv>
@@ -17,16 +19,14 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "module/catalogue.h"
-#include "sim/host/sim_root.h"
-#include "sim/host/simulation.h"
-#include "sim/load/gauge_table.h"
-#include "sim/load/module_loader.h"
+#include "sim/flight/flight.h"
 #include "sim/scenario/parser.h"
 #include "sim/trace/trace.h"
 #include "tests/sim/soak/json_check.h"
@@ -131,9 +131,9 @@ class LineCheck final : public EffectListener {
   bool failed_ = false;
 };
 
-std::string scenarioText(std::int64_t ticks, std::uint64_t seed) {
+std::string scenarioText(std::int64_t ticks, std::uint64_t seed, bool ground) {
   std::mt19937_64 random(seed ^ 0x5EEDu);
-  std::string text =
+  std::string text = std::string(ground ? "ground on\n" : "") +
       "clock 2006-06-06T12:40Z\n"
       "ipc on\n"
       "folder \"Gauges/TUG\"\n"
@@ -153,56 +153,43 @@ std::string scenarioText(std::int64_t ticks, std::uint64_t seed) {
   return text;
 }
 
-int soak(const char* modulePath, std::int64_t ticks, std::uint64_t seed) {
-  auto parsed = parseScenario(scenarioText(ticks, seed), "soak.scn");
+int soak(const char* modulePath, std::int64_t ticks, std::uint64_t seed, bool ground) {
+  auto parsed = parseScenario(scenarioText(ticks, seed, ground), "soak.scn");
   if (const auto* failure = std::get_if<ParseFailure>(&parsed)) {
     std::cerr << failure->message << "\n";
     return 1;
   }
-  const Scenario& scenario = std::get<Scenario>(parsed);
-  std::string error;
-  const std::optional<SimRoot> root = makeSimRoot(std::nullopt, false, error);
-  if (!root) {
-    std::cerr << "soak: " << error << "\n";
+  LineCheck lines;
+  RandomCockpit cockpit(seed, ticks);
+  FlightRequest request;
+  request.module = modulePath;
+  request.listeners.push_back(&lines);
+  request.watchers.push_back(&cockpit);
+  std::ostringstream nothing;
+  Flight flight(std::move(request), nothing);
+  if (flight.take(std::get<Scenario>(std::move(parsed)), std::cerr) != kExitPassed || flight.begin(std::cerr) != kExitPassed) {
+    std::cerr << "soak: the run did not start\n";
     return 1;
   }
-  const std::filesystem::path start = std::filesystem::current_path();
-  std::filesystem::current_path(root->path);
-  int result = 1;
-  {
-    std::unique_ptr<LoadedModule> module = LoadedModule::load(std::filesystem::absolute(start / modulePath).string(), error);
-    std::optional<ModuleTable> table = module ? readModuleTable(*module, error) : std::nullopt;
-    const std::string problem = writeScenarioFiles(scenario);
-    if (!module || !table || !problem.empty()) {
-      std::cerr << "soak: " << error << problem << "\n";
-    } else {
-      Trace trace;
-      LineCheck lines;
-      trace.attach(lines);
-      RandomCockpit cockpit(seed, ticks);
-      Simulation simulation(scenario, *table, *module, trace);
-      simulation.watch(cockpit);
-      const bool ran = simulation.run();
-      const long growth = RandomCockpit::residentKilobytes() - cockpit.settled();
-      std::cerr << "soak: " << ticks << " ticks, seed " << seed << ", " << lines.lines() << " trace lines, resident "
-                << RandomCockpit::residentKilobytes() << " KB (" << growth << " KB more than at "
-                << static_cast<int>(kSettledShare * 100) << " %)\n";
-      if (!ran) std::cerr << "soak: the run did not start\n";
-      if (growth > kMostGrowthKilobytes) std::cerr << "soak: memory grew with the run\n";
-      result = ran && !lines.failed() && growth <= kMostGrowthKilobytes ? 0 : 1;
-    }
-  }
-  std::filesystem::current_path(start);
-  removeSimRoot(*root);
-  return result;
+  flight.stepToEnd();
+  const long growth = RandomCockpit::residentKilobytes() - cockpit.settled();
+  std::cerr << "soak: " << ticks << " ticks" << (ground ? " with the ground model" : "") << ", seed " << seed << ", "
+            << lines.lines() << " trace lines, resident " << RandomCockpit::residentKilobytes() << " KB (" << growth
+            << " KB more than at " << static_cast<int>(kSettledShare * 100) << " %)\n";
+  if (growth > kMostGrowthKilobytes) std::cerr << "soak: memory grew with the run\n";
+  std::ostringstream report;
+  flight.land(report);  // the soak expects nothing
+  return !lines.failed() && growth <= kMostGrowthKilobytes ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace kavelsim
 
 int main(int argc, char** argv) {
+  const bool ground = argc > 3 && std::string_view(argv[argc - 1]) == "--ground";
+  if (ground) --argc;
   if (argc < 3) {
-    std::cerr << "usage: kavel_soak MODULE TICKS [SEED]\n";
+    std::cerr << "usage: kavel_soak MODULE TICKS [SEED] [--ground]\n";
     return 2;
   }
   std::int64_t ticks = 0;
@@ -213,5 +200,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc > 3) seed = std::strtoull(argv[3], nullptr, 10);
-  return kavelsim::soak(argv[1], ticks, seed);
+  return kavelsim::soak(argv[1], ticks, seed, ground);
 }
