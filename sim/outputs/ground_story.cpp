@@ -13,8 +13,10 @@ namespace kavelsim {
 namespace {
 
 constexpr std::string_view kWho = "ground model";
-// A long run's track is thinned to at most about this many samples.
-constexpr std::size_t kMostTrackSamples = 20000;
+// A long run's track is thinned to at most this many samples (some 5 MB; a tow circling its point for
+// ten million ticks keeps its circles to within half a metre), and keeps at most this many marks.
+constexpr std::size_t kMostTrackSamples = 100000;
+constexpr std::size_t kMostTrackMarks = 2000;
 constexpr double kRouteUnit = 0.00001;  // degrees: the tug's route distance counts these
 constexpr int kSpeedDecimals = 1;
 constexpr int kDegreeDecimals = 1;
@@ -25,12 +27,8 @@ constexpr double kToldOrderStep = 5.0;
 
 std::string degrees(double value) { return formatFixed(value, kDegreeDecimals) + "\u00b0"; }
 
-// The tug's key events by name on the map; its heading orders come every tick of a tow, and the track
-// shows where they led.
-std::string keyLabel(const GroundKey& key) {
-  if (key.id == ground_key::kHeading) return {};
-  return keyEventWords(key.id, key.value);
-}
+// The tug's key events by name on the map.
+std::string keyLabel(const GroundKey& key) { return keyEventWords(key.id, key.value); }
 
 PlanePoint onPlane(const GroundPlane& plane, const kavel::tug::Position& position) {
   return PlanePoint{plane.eastOf(static_cast<double>(position.longitude)),
@@ -41,7 +39,9 @@ PlanePoint onPlane(const GroundPlane& plane, const kavel::tug::Position& positio
 
 GroundStory::GroundStory(Timeline* timeline, RunHistory* history, double rate)
     : timeline_(timeline), history_(history),
-      ticksPerSecond_(std::max<std::int64_t>(1, truncateToInt64(rate))), sampleEvery_(ticksPerSecond_) {}
+      ticksPerSecond_(std::max<std::int64_t>(1, truncateToInt64(rate))) {
+  if (history_ != nullptr) thinner_.emplace(track_.samples, kMostTrackSamples);
+}
 
 void GroundStory::tell(std::int64_t tick, const std::string& what, const std::string& subject, bool mark, Told told,
                        const std::string& value) {
@@ -102,18 +102,29 @@ std::string GroundStory::stopWords(const GroundModel& model) const {
   return metres + " m from the anchor" + (files_.size() > 1 ? " of " + nearest->name : std::string());
 }
 
-void GroundStory::sample(std::int64_t tick, const GroundModel& model) {
+void GroundStory::sample(std::int64_t tick, const GroundModel& model, bool keep) {
   const GroundState& state = model.state();
   last_ = TrackSample{tick, PlanePoint{state.east, state.north}, state.heading, state.speed, state.mode};
   sampledAt_ = tick;
-  if (history_ == nullptr) return;
-  track_.samples.push_back(last_);
   lastSampled_ = true;
-  if (track_.samples.size() <= kMostTrackSamples) return;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < track_.samples.size(); i += 2) track_.samples[kept++] = track_.samples[i];
-  track_.samples.resize(kept);
-  sampleEvery_ *= 2;
+  if (thinner_) thinner_->offer(last_, keep);
+}
+
+// A key event repeated within a second folds into the mark before; past the bound marks are counted.
+void GroundStory::markKeys(std::int64_t tick, const GroundModel& model) {
+  const GroundState& state = model.state();
+  for (const GroundKey& key : model.keys()) {
+    if (key.id == ground_key::kHeading) continue;  // every tick of a tow: the track shows where they led
+    if (!track_.marks.empty()) {
+      const TrackMark& before = track_.marks.back();
+      if (before.key.id == key.id && before.key.value == key.value && tick - before.tick < ticksPerSecond_) continue;
+    }
+    if (track_.marks.size() >= kMostTrackMarks) {
+      ++track_.marksLeftOut;
+      continue;
+    }
+    track_.marks.push_back(TrackMark{tick, PlanePoint{state.east, state.north}, keyLabel(key), key});
+  }
 }
 
 void GroundStory::afterStep(std::int64_t tick, const GroundModel& model) {
@@ -176,15 +187,14 @@ void GroundStory::afterStep(std::int64_t tick, const GroundModel& model) {
     tell(tick, "moving again, the parking brake released", "released", true);
   }
 
-  for (const GroundKey& key : model.keys()) {
-    if (history_ == nullptr) break;
-    const std::string label = keyLabel(key);
-    if (!label.empty()) track_.marks.push_back(TrackMark{tick, PlanePoint{state.east, state.north}, label});
-  }
+  if (history_ != nullptr && !model.keys().empty()) markKeys(tick, model);
+  // By simulated time: a change of the model's own (its mode, a push turn, a move by the scenario) at
+  // its tick, else a position a second while the aircraft moves.
   const bool changed = state.north != was.north || state.east != was.east || state.heading != was.heading;
-  if (first || modeChanged || turnChanged || model.moved() || !model.keys().empty() ||
-      (changed && tick - sampledAt_ >= sampleEvery_)) {
-    sample(tick, model);
+  if (first || modeChanged || turnChanged || model.moved()) {
+    sample(tick, model, true);
+  } else if (changed && tick - sampledAt_ >= ticksPerSecond_) {
+    sample(tick, model, false);
   } else if (changed || state.speed != last_.speed) {
     lastSampled_ = false;
     last_ = TrackSample{tick, PlanePoint{state.east, state.north}, state.heading, state.speed, state.mode};
@@ -193,7 +203,11 @@ void GroundStory::afterStep(std::int64_t tick, const GroundModel& model) {
 }
 
 void GroundStory::finish() {
-  if (history_ != nullptr && begun_ && !lastSampled_) track_.samples.push_back(last_);
+  if (thinner_ && begun_) {
+    if (!lastSampled_) thinner_->offer(last_, false);
+    thinner_->finish();
+    track_.tolerance = thinner_->tolerance();
+  }
   lastSampled_ = true;
 }
 
