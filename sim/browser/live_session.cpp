@@ -1,6 +1,7 @@
 #include "sim/browser/live_session.h"
 
 #include "sim/browser/linked_bitmaps.h"
+#include "sim/browser/page_json.h"
 #include "sim/host/os_calls.h"
 #include "sim/interface/known_names.h"
 #include "sim/load/gauge_faces.h"
@@ -111,9 +112,29 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
 }
 
 std::int64_t LiveSession::step(std::int64_t ticks) {
-  for (std::int64_t i = 0; i < ticks && simulation_ && !finished_ && simulation_->nextTick() < scenario_.runTicks; ++i)
+  for (std::int64_t i = 0; i < ticks && simulation_ && !finished_ && simulation_->nextTick() < scenario_.runTicks; ++i) {
     simulation_->step();
+    samplePosition();
+  }
   return nextTick();
+}
+
+void LiveSession::samplePosition() {
+  const PanelHost& host = simulation_->host();
+  if (!positions_) {
+    // On the ground model's own plane when it moves the aircraft, so that its route files lie on it too.
+    std::optional<GroundPlane> plane;
+    if (ground_ && ground_->started()) plane = ground_->plane();
+    positions_.emplace(rate(), plane);
+  }
+  const GroundMode mode = ground_ ? ground_->state().mode : GroundMode::Idle;
+  positions_->take(simulation_->nextTick() - 1, host.token(kavel::token::kLatitude), host.token(kavel::token::kLongitude),
+                   host.token(kavel::token::kHeading), mode);
+}
+
+std::string LiveSession::map(double width, double height) const {
+  if (!positions_) return mapJson(PositionSamples(rate(), std::nullopt), nullptr, width, height);
+  return mapJson(*positions_, groundStory_ ? &groundStory_->track() : nullptr, width, height);
 }
 
 std::int64_t LiveSession::nextTick() const { return simulation_ ? simulation_->nextTick() : 0; }
@@ -157,6 +178,7 @@ int LiveSession::finish() {
   if (!simulation_ || finished_) return kExitOwnFailure;
   finished_ = true;
   simulation_->end();
+  channels_.stop(orders_);
   const std::int64_t ticks = simulation_->nextTick();
   std::ostringstream err;
   std::vector<ExpectationResult> results = checker_->results();
@@ -182,10 +204,12 @@ std::string LiveSession::takeTrace() {
 }
 
 std::string LiveSession::takeSounds() {
-  std::string sounds;
-  sounds.swap(sounds_);
-  return sounds;
+  std::string orders = soundOrdersJson(orders_);
+  orders_.clear();
+  return orders;
 }
+
+void LiveSession::soundEnded(std::uint64_t play) { channels_.ended(play); }
 
 std::string LiveSession::timeline() const {
   if (!timeline_) return {};
@@ -245,11 +269,9 @@ std::string LiveSession::images(std::size_t instance) const {
 void LiveSession::onEffect(const Effect& effect, const Trace& trace) {
   if (shownInTrace(effect, false)) trace.appendTextLine(traceLines_, effect);
   if (const auto* wave = std::get_if<WaveEffect>(&effect.fields)) {
-    sounds_.append("wave\t").append(wave->path).append("\t");
-    appendInteger(sounds_, wave->flags);
-    sounds_.append("\n");
+    channels_.wave(wave->path, wave->flags, orders_);
   } else if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
-    sounds_.append("command\t").append(command->text).append("\n");
+    channels_.command(command->text, orders_);
   } else if (const auto* image = std::get_if<ImageEffect>(&effect.fields)) {
     if (!simulation_ || image->icon == 0) return;
     const std::vector<PlacedGauge>& placed = simulation_->placed();

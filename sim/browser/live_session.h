@@ -16,11 +16,13 @@
 #include "sim/commands.h"
 #include "sim/expect/expectations.h"
 #include "sim/ground/ground_model.h"
+#include "sim/ground/position_samples.h"
 #include "sim/expect/failure_lines.h"
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/module_bitmaps.h"
 #include "sim/outputs/ground_story.h"
+#include "sim/outputs/sound_schedule.h"
 #include "sim/outputs/timeline.h"
 #include "sim/trace/trace.h"
 
@@ -49,10 +51,11 @@ class LiveSession final : public EffectListener {
   int finish();
   bool finished() const { return finished_; }
 
-  // What came since the last call: trace lines, and the sounds (a line each: "wave\tPATH\tFLAGS" or
-  // "command\tTEXT").
+  // What came since the last call: trace lines, and the sound orders of the two channels (JSON, as
+  // page_json.h writes them) for the page's player, which says when a play ran to its end.
   std::string takeTrace();
   std::string takeSounds();
+  void soundEnded(std::uint64_t play);
   // The timeline as it stands (the moments still open closed in a copy).
   std::string timeline() const;
   const std::string& messages() const { return messages_; }
@@ -64,11 +67,15 @@ class LiveSession final : public EffectListener {
   std::string images(std::size_t instance) const;
   // Bumped at each image change, so that the page redraws only then.
   std::uint64_t imageChanges() const { return imageChanges_; }
+  // Where the aircraft has been and stands, with the route files near it, framed for a canvas of
+  // `width` by `height` pixels (JSON, as page_json.h writes it).
+  std::string map(double width, double height) const;
 
   void onEffect(const Effect& effect, const Trace& trace) override;
 
  private:
   void schedule(const Action& action);  // for the next tick, while the flight goes on
+  void samplePosition();                // after each tick
 
   Scenario scenario_;
   std::optional<Module> module_;
@@ -85,7 +92,9 @@ class LiveSession final : public EffectListener {
   std::unique_ptr<GroundStory> groundStory_;
   ModuleBitmaps bitmaps_;
   std::vector<std::vector<std::uint32_t>> shown_;  // per placed gauge, per icon
-  std::string sounds_;
+  LiveSoundChannels channels_;
+  std::vector<SoundOrder> orders_;  // since the page last took them
+  std::optional<PositionSamples> positions_;
   std::string messages_;
   std::uint64_t imageChanges_ = 0;
   bool finished_ = false;

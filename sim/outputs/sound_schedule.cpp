@@ -67,7 +67,7 @@ Mix planMix(const std::vector<SoundRequest>& requests, double ticksPerSecond, st
   return mix;
 }
 
-void LiveSoundChannels::wave(const std::string& path, std::uint32_t flags, std::vector<SoundOrder>& orders) {
+void LiveSoundChannels::wave(std::string_view path, std::uint32_t flags, std::vector<SoundOrder>& orders) {
   const WaveAnswer answer = answerWave(flags, wavePlaying());
   if (answer.dropped) return;
   if (wavePlaying()) orders.push_back(SoundOrder{SoundOrder::Kind::Stop, Channel::Wave, wave_, false, {}});
@@ -75,7 +75,7 @@ void LiveSoundChannels::wave(const std::string& path, std::uint32_t flags, std::
   // A request without a file stops the wave and plays nothing, as the offline mix has it.
   if (path.empty()) return;
   wave_ = ++last_;
-  orders.push_back(SoundOrder{SoundOrder::Kind::Play, Channel::Wave, wave_, answer.loops, path});
+  orders.push_back(SoundOrder{SoundOrder::Kind::Play, Channel::Wave, wave_, answer.loops, std::string(path)});
 }
 
 void LiveSoundChannels::command(std::string_view text, std::vector<SoundOrder>& orders) {

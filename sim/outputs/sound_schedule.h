@@ -69,7 +69,7 @@ struct SoundOrder {
 // The two channels of a live flight: each request as it comes turned into orders by the rules above.
 class LiveSoundChannels {
  public:
-  void wave(const std::string& path, std::uint32_t flags, std::vector<SoundOrder>& orders);
+  void wave(std::string_view path, std::uint32_t flags, std::vector<SoundOrder>& orders);
   // A command string: "play PATH" plays; other commands sound nothing.
   void command(std::string_view text, std::vector<SoundOrder>& orders);
   // The player says that a play ran to its end (a loop never does).
