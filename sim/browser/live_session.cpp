@@ -1,5 +1,6 @@
 #include "sim/browser/live_session.h"
 
+#include "module/catalogue.h"
 #include "sim/browser/linked_bitmaps.h"
 #include "sim/browser/page_json.h"
 #include "sim/host/os_calls.h"
@@ -128,8 +129,9 @@ void LiveSession::samplePosition() {
     positions_.emplace(rate(), plane);
   }
   const GroundMode mode = ground_ ? ground_->state().mode : GroundMode::Idle;
-  positions_->take(simulation_->nextTick() - 1, host.token(kavel::token::kLatitude), host.token(kavel::token::kLongitude),
-                   host.token(kavel::token::kHeading), mode);
+  positions_->take(simulation_->nextTick() - 1, host.token(::kavel::token::kLatitude),
+                   host.token(::kavel::token::kLongitude),
+                   host.token(::kavel::token::kHeading), mode);
 }
 
 std::string LiveSession::map(double width, double height) const {
