@@ -1,6 +1,9 @@
 #include "sim/browser/live_session.h"
 
+#include "module/catalogue.h"
 #include "sim/browser/linked_bitmaps.h"
+#include "sim/browser/page_json.h"
+#include "sim/ground/ground_model.h"
 #include "sim/host/os_calls.h"
 #include "sim/interface/known_names.h"
 #include "sim/load/gauge_faces.h"
@@ -68,8 +71,31 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
 }
 
 std::int64_t LiveSession::step(std::int64_t ticks) {
-  for (std::int64_t i = 0; i < ticks && flying() && !flight_->atEnd(); ++i) flight_->step();
+  for (std::int64_t i = 0; i < ticks && flying() && !flight_->atEnd(); ++i) {
+    flight_->step();
+    samplePosition();
+  }
   return nextTick();
+}
+
+void LiveSession::samplePosition() {
+  const PanelHost& host = flight_->simulation().host();
+  const GroundModel* ground = flight_->ground();
+  if (!positions_) {
+    // On the ground model's own plane when it moves the aircraft, so that its route files lie on it too.
+    std::optional<GroundPlane> plane;
+    if (ground != nullptr && ground->started()) plane = ground->plane();
+    positions_.emplace(rate(), plane);
+  }
+  const GroundMode mode = ground != nullptr ? ground->state().mode : GroundMode::Idle;
+  positions_->take(flight_->nextTick() - 1, host.token(::kavel::token::kLatitude), host.token(::kavel::token::kLongitude),
+                   host.token(::kavel::token::kHeading), mode);
+}
+
+std::string LiveSession::map(double width, double height) const {
+  const GroundTrack* track = flight_ ? flight_->groundTrack() : nullptr;
+  if (!positions_) return mapJson(PositionSamples(rate(), std::nullopt), track, width, height);
+  return mapJson(*positions_, track, width, height);
 }
 
 std::int64_t LiveSession::nextTick() const { return flight_ ? flight_->nextTick() : 0; }
@@ -120,6 +146,7 @@ int LiveSession::finish() {
   finished_ = true;
   std::ostringstream err;
   const int code = flight_->land(err);
+  channels_.stop(orders_);
   if (code == kExitFailed) {
     err << "kavelsim: " << flight_->failed() << " of " << flight_->expectations() << " expectations failed\n";
   } else if (code == kExitPassed) {
@@ -138,10 +165,12 @@ std::string LiveSession::takeTrace() {
 }
 
 std::string LiveSession::takeSounds() {
-  std::string sounds;
-  sounds.swap(sounds_);
-  return sounds;
+  std::string orders = soundOrdersJson(orders_);
+  orders_.clear();
+  return orders;
 }
+
+void LiveSession::soundEnded(std::uint64_t play) { channels_.ended(play); }
 
 std::string LiveSession::panelJson() const {
   std::string out = "[";
@@ -193,11 +222,9 @@ std::string LiveSession::images(std::size_t instance) const {
 void LiveSession::onEffect(const Effect& effect, const Trace& trace) {
   if (shownInTrace(effect, false)) trace.appendTextLine(traceLines_, effect);
   if (const auto* wave = std::get_if<WaveEffect>(&effect.fields)) {
-    sounds_.append("wave\t").append(wave->path).append("\t");
-    appendInteger(sounds_, wave->flags);
-    sounds_.append("\n");
+    channels_.wave(wave->path, wave->flags, orders_);
   } else if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {
-    sounds_.append("command\t").append(command->text).append("\n");
+    channels_.command(command->text, orders_);
   } else if (const auto* image = std::get_if<ImageEffect>(&effect.fields)) {
     if (!flight_ || !flight_->hasSimulation() || image->icon == 0) return;
     const std::vector<PlacedGauge>& placed = flight_->simulation().placed();

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "sim/flight/flight.h"
+#include "sim/ground/position_samples.h"
 #include "sim/load/module_bitmaps.h"
 #include "sim/outputs/gauge_picture.h"
+#include "sim/outputs/sound_schedule.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -43,10 +45,11 @@ class LiveSession final : public EffectListener {
   int finish();
   bool finished() const { return finished_; }
 
-  // What came since the last call: trace lines, and the sounds (a line each: "wave\tPATH\tFLAGS" or
-  // "command\tTEXT").
+  // What came since the last call: trace lines, and the sound orders of the two channels (JSON, as
+  // page_json.h writes them) for the page's player, which says when a play ran to its end.
   std::string takeTrace();
   std::string takeSounds();
+  void soundEnded(std::uint64_t play);
   // The timeline as it stands (the moments still open closed in a copy).
   std::string timeline() const { return flight_ ? flight_->timelineNow() : std::string(); }
   const std::string& messages() const { return messages_; }
@@ -58,19 +61,25 @@ class LiveSession final : public EffectListener {
   std::string images(std::size_t instance) const;
   // Bumped at each image change, so that the page redraws only then.
   std::uint64_t imageChanges() const { return imageChanges_; }
+  // Where the aircraft has been and stands, with the route files near it, framed for a canvas of
+  // `width` by `height` pixels (JSON, as page_json.h writes it).
+  std::string map(double width, double height) const;
 
   void onEffect(const Effect& effect, const Trace& trace) override;
 
  private:
   void schedule(const Action& action);  // for the next tick, while the flight goes on
   bool flying() const { return flight_ && begun_ && !finished_; }
+  void samplePosition();  // after each tick
 
   std::ostringstream unheard_;  // the flight's standard output: the page takes the trace as it comes
   std::unique_ptr<Flight> flight_;
   std::string traceLines_;  // the text trace's lines since the page last took them
   ModuleBitmaps bitmaps_;
   std::vector<std::vector<std::uint32_t>> shown_;  // per placed gauge, per icon
-  std::string sounds_;
+  LiveSoundChannels channels_;
+  std::vector<SoundOrder> orders_;  // since the page last took them
+  std::optional<PositionSamples> positions_;
   std::string messages_;
   std::uint64_t imageChanges_ = 0;
   bool begun_ = false;

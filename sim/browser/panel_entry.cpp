@@ -5,6 +5,7 @@
 // the same function.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -14,10 +15,10 @@
 
 #include "platform/memory/memory_files.h"
 #include "sim/browser/live_session.h"
+#include "sim/browser/page_json.h"
 #include "sim/command_line.h"
 #include "sim/commands.h"
 #include "sim/interface/known_names.h"
-#include "sim/interface/panel_interface_data.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
 #include "sim/trace/effect.h"
@@ -30,7 +31,7 @@ LiveSession& live() {
   return session;
 }
 
-enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kImages };
+enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kImages };
 
 // Each answer stays where it is until the next call that gives the same kind of answer.
 const char* kept(Slot slot, std::string text) {
@@ -117,6 +118,13 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_live_images(int instance) {
   return kept(kImages, live().images(static_cast<std::size_t>(instance < 0 ? 0 : instance)));
 }
 EMSCRIPTEN_KEEPALIVE double kavel_live_image_changes() { return static_cast<double>(live().imageChanges()); }
+// The page's player says a play ran to its end, so that the wave channel is free again.
+EMSCRIPTEN_KEEPALIVE void kavel_live_sound_ended(double play) {
+  live().soundEnded(static_cast<std::uint64_t>(std::max<std::int64_t>(0, truncateToInt64(play))));
+}
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_map(double width, double height) {
+  return kept(kMap, live().map(width, height));
+}
 
 // The gauge drawn now, four bytes a pixel; its size from the two functions after it. Null when it
 // cannot be drawn.
@@ -146,37 +154,8 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_recordings() {
   return kept(kReference, out.str());
 }
 
-// What the panel's other controls can set, from the catalogue and its notes: the looked-up names
-// ("name", "note") and the token ids read ("id", "note"), as JSON.
-EMSCRIPTEN_KEEPALIVE const char* kavel_controls() {
-  std::string out = "{\"variables\":[";
-  bool first = true;
-  for (const std::string& name : lookedUpNames()) {
-    out.append(first ? "{\"name\":" : ",{\"name\":");
-    first = false;
-    appendJsonString(out, name);
-    std::string_view note;
-    for (const auto& known : interface::kLookedUpNotes)
-      if (name == known.name) note = known.note;
-    out.append(",\"note\":");
-    appendJsonString(out, note);
-    out.append("}");
-  }
-  out.append("],\"tokens\":[");
-  first = true;
-  for (const std::uint32_t id : tokenIdsRead()) {
-    out.append(first ? "{\"id\":" : ",{\"id\":");
-    first = false;
-    appendInteger(out, id);
-    std::string_view note;
-    for (const auto& known : interface::kTokenNotes)
-      if (known.id == id) note = known.note;
-    out.append(",\"note\":");
-    appendJsonString(out, note);
-    out.append("}");
-  }
-  out.append("]}");
-  return kept(kReference, out);
-}
+// The panel's other controls: the strip people reach for first and every value the module reads, with
+// their units and notes (page_json.h).
+EMSCRIPTEN_KEEPALIVE const char* kavel_controls() { return kept(kReference, controlsJson()); }
 
 }  // extern "C"

@@ -294,6 +294,8 @@ std::int64_t Flight::nextTick() const { return simulation_ ? simulation_->nextTi
 
 bool Flight::atEnd() const { return !simulation_ || ended_ || simulation_->nextTick() >= scenario_.runTicks; }
 
+const GroundTrack* Flight::groundTrack() const { return listeners_ ? listeners_->outputs.groundTrack() : nullptr; }
+
 std::string Flight::timelineNow() const { return listeners_ ? listeners_->outputs.timelineNow() : std::string(); }
 
 void Flight::endSimulation() {

@@ -44,6 +44,7 @@ namespace kavelsim {
 
 class GroundModel;
 class GroundObserver;
+struct GroundTrack;
 
 // 4: kavelsim itself failed (out of memory, a trace or report it could not write, a window or folder of
 // its own it could not make), whatever the module and the scenario did.
@@ -132,6 +133,8 @@ class Flight {
   Simulation& simulation() { return *simulation_; }
   const Simulation& simulation() const { return *simulation_; }
   const GroundModel* ground() const { return ground_.get(); }
+  // The ground model's track and route files as the outputs keep them; null without them.
+  const GroundTrack* groundTrack() const;
   // The timeline as it stands (the moments still open closed in a copy); empty without one.
   std::string timelineNow() const;
 

@@ -1,12 +1,12 @@
 #include "sim/ground/ground_model.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "module/catalogue.h"
 #include "sim/ground/ground_math.h"
+#include "sim/scenario/numbers.h"
 
 namespace kavelsim {
 namespace {
@@ -129,12 +129,13 @@ bool GroundModel::takes(std::size_t slot, double value) {
   if (place) return true;
   // "refused token 72 = inf", and ", token 86 = nan" after another.
   addNote(noteLength_ == 0 ? "refused token " : ", token ");
-  std::array<char, 32> number{};
-  const auto id = std::to_chars(number.data(), number.data() + number.size(), kSlotTokens[slot]);
-  addNote(std::string_view(number.data(), static_cast<std::size_t>(id.ptr - number.data())));
+  // In the trace's own number forms ("nan" whatever its sign).
+  std::array<char, kNumberRoom> number{};
+  const char* end = writeInteger(number.data(), kSlotTokens[slot]);
+  addNote(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
   addNote(" = ");
-  const auto written = std::to_chars(number.data(), number.data() + number.size(), value);
-  addNote(std::string_view(number.data(), static_cast<std::size_t>(written.ptr - number.data())));
+  end = writeNumber(number.data(), value);
+  addNote(std::string_view(number.data(), static_cast<std::size_t>(end - number.data())));
   rewrite_ = true;
   return false;
 }

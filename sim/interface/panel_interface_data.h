@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "module/catalogue.h"
+
 namespace kavelsim::interface {
 
 struct VariableNote {
@@ -141,6 +143,43 @@ inline constexpr TokenNote kTokenNotes[] = {
     {773, "main power", "0 or 1", "", "1 starts the crew, 0 ends the flight; its first 32-bit word for the transponder bridge"},
     {868, "cabin seat-belt sign state", "0 or 1", "", "1 on, 0 off"},
     {907, "flaps angle", "degrees", "\u00b0", "2 to 37 for the flap callouts; 15 to 25 for the take-off"},
+};
+
+// The panel page's strip: the controls people reach for first, each setting one named variable or one
+// token (its unit and note come from the tables above). Every other value the module reads is listed
+// below the strip as a plain number.
+enum class StripKind : std::uint8_t {
+  Press,   // a button: each press sets `high` (the module sets it back)
+  Switch,  // a box: `high` on, `low` off
+  Slider,  // a range from `low` to `high`
+};
+
+struct StripControl {
+  const char* label;
+  const char* variable;  // the named variable it sets; null: the token below
+  std::uint32_t token;
+  StripKind kind;
+  double low;
+  double high;
+};
+
+inline constexpr StripControl kControlStrip[] = {
+    {"Crew button", kavel::var::kBiKkp, 0, StripKind::Press, 0, 1},
+    {"Parking brake", nullptr, kavel::token::kParkingBrake, StripKind::Switch, 0, 32767},
+    {"Main power", nullptr, kavel::token::kMainPower, StripKind::Switch, 0, 1},
+    {"Gear down", nullptr, kavel::token::kGearPosition, StripKind::Switch, 0, 16383},
+    {"Engine-start cover", kavel::var::kEngstartCover, 0, StripKind::Switch, 0, 1},
+    {"APU switch", kavel::var::kAI9Sw, 0, StripKind::Switch, 0, 1},
+    {"APU counter", kavel::var::kAI9Cnt, 0, StripKind::Slider, 0, 1000},
+    {"Engine start selector", kavel::var::kAI25EngSel, 0, StripKind::Slider, 0, 3},
+    {"Engine 1 speed", nullptr, kavel::token::kEngine1Speed, StripKind::Slider, 0, 100},
+    {"Engine 2 speed", nullptr, kavel::token::kEngine2Speed, StripKind::Slider, 0, 100},
+    {"Engine 3 speed", nullptr, kavel::token::kEngine3Speed, StripKind::Slider, 0, 100},
+    {"Height above ground", nullptr, kavel::token::kHeight, StripKind::Slider, 0, 3000},
+    {"Airspeed", nullptr, kavel::token::kAirspeed, StripKind::Slider, 0, 400},
+    {"Ground speed", nullptr, kavel::token::kGroundSpeed, StripKind::Slider, 0, 60},
+    {"Seat belts sign", kavel::var::kSeatBeltsCabin, 0, StripKind::Switch, 0, 1},
+    {"Stewardess call", kavel::var::kStewardessCall, 0, StripKind::Press, 0, 1},
 };
 
 }  // namespace kavelsim::interface

@@ -64,7 +64,7 @@ void GroundStory::begin(const GroundModel& model) {
   const GroundPlane& plane = model.plane();
   track_.arrivalNorth = latitudeToken(kavel::tug::kPointReached * kRouteUnit);
   track_.arrivalEast = longitudeToken(kavel::tug::kPointReached * kRouteUnit) / plane.turnUnitsPerMetre;
-  if (history_ == nullptr) return;
+  // Every map shows them: the report's and the render's (with a history) and the live page's (without).
   for (const ListedRoute& listed : files_) {
     TrackRoute route;
     route.name = listed.name;

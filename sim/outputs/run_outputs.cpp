@@ -117,6 +117,8 @@ void RunOutputs::endOfTick(std::int64_t tick, const PanelHost& host) {
   if (history_) history_->endOfTick(tick, host);
 }
 
+const GroundTrack* RunOutputs::groundTrack() const { return ground_ ? &ground_->track() : nullptr; }
+
 std::string RunOutputs::timelineNow() const {
   if (!timeline_) return {};
   Timeline closed = *timeline_;

@@ -24,6 +24,7 @@ class Timeline;
 class RunHistory;
 class GroundModel;
 class GroundStory;
+struct GroundTrack;
 class SoundFiles;
 struct SoundRequest;
 struct ModuleTable;
@@ -60,6 +61,8 @@ class RunOutputs final : public EffectConsumer, public TickWatcher {
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
   // The timeline as it stands, the moments still open closed in a copy; empty without a timeline.
   std::string timelineNow() const;
+  // The ground model's track and route files, with `ground on` and an output that tells it; else null.
+  const GroundTrack* groundTrack() const;
 
   // While the module is still loaded: the pictures of the report's panel strip.
   void drawPanel(const ModuleTable& table, const std::string& modulePath, const std::vector<PlacedGauge>& placed);

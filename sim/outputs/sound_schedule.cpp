@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "module/sound.h"
+#include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -14,6 +15,13 @@ std::int64_t SoundTiming::frameAt(std::int64_t tick) const {
   if (ticksPerSecond <= 0.0) return 0;
   const double frame = std::floor(static_cast<double>(tick) * static_cast<double>(framesPerSecond) / ticksPerSecond);
   return std::clamp<std::int64_t>(truncateToInt64(frame), 0, totalFrames);
+}
+
+WaveAnswer answerWave(std::uint32_t flags, bool wavePlaying) {
+  WaveAnswer answer;
+  answer.dropped = wavePlaying && (flags & kavel::kWaveNoStop) != 0;
+  answer.loops = !answer.dropped && (flags & kavel::kWaveLoop) != 0;
+  return answer;
 }
 
 std::vector<Play> scheduleSounds(const std::vector<SoundRequest>& requests, const SoundTiming& timing,
@@ -30,14 +38,15 @@ std::vector<Play> scheduleSounds(const std::vector<SoundRequest>& requests, cons
     const bool found = length >= 0;
     if (request.channel == Channel::Wave) {
       const bool playing = wave && plays[*wave].end > play.start;
-      if (playing && (request.flags & kavel::kWaveNoStop) != 0) {
+      const WaveAnswer answer = answerWave(request.flags, playing);
+      if (answer.dropped) {
         play.dropped = true;
         play.end = play.start;
         plays.push_back(play);
         continue;
       }
       if (playing) plays[*wave].end = play.start;
-      play.loop = found && length > 0 && (request.flags & kavel::kWaveLoop) != 0;
+      play.loop = found && length > 0 && answer.loops;
       wave = plays.size();
     }
     const std::int64_t once = std::min(timing.totalFrames, play.start + std::max<std::int64_t>(length, 0));
@@ -56,6 +65,32 @@ Mix planMix(const std::vector<SoundRequest>& requests, double ticksPerSecond, st
   mix.timing.totalFrames = mix.timing.frameAt(runTicks);
   mix.plays = scheduleSounds(requests, mix.timing, lengthOf);
   return mix;
+}
+
+void LiveSoundChannels::wave(std::string_view path, std::uint32_t flags, std::vector<SoundOrder>& orders) {
+  const WaveAnswer answer = answerWave(flags, wavePlaying());
+  if (answer.dropped) return;
+  if (wavePlaying()) orders.push_back(SoundOrder{SoundOrder::Kind::Stop, Channel::Wave, wave_, false, {}});
+  wave_ = 0;
+  // A request without a file stops the wave and plays nothing, as the offline mix has it.
+  if (path.empty()) return;
+  wave_ = ++last_;
+  orders.push_back(SoundOrder{SoundOrder::Kind::Play, Channel::Wave, wave_, answer.loops, std::string(path)});
+}
+
+void LiveSoundChannels::command(std::string_view text, std::vector<SoundOrder>& orders) {
+  const std::string_view path = playedPath(text);
+  if (path.empty()) return;
+  orders.push_back(SoundOrder{SoundOrder::Kind::Play, Channel::Command, ++last_, false, std::string(path)});
+}
+
+void LiveSoundChannels::ended(std::uint64_t play) {
+  if (play != 0 && play == wave_) wave_ = 0;
+}
+
+void LiveSoundChannels::stop(std::vector<SoundOrder>& orders) {
+  if (wavePlaying()) orders.push_back(SoundOrder{SoundOrder::Kind::Stop, Channel::Wave, wave_, false, {}});
+  wave_ = 0;
 }
 
 }  // namespace kavelsim

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sim/ground/ground_math.h"
+#include "sim/ground/map_frame.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -19,10 +20,6 @@ constexpr Colour kArrival{208, 52, 44};
 constexpr Colour kInk{29, 35, 40};
 constexpr Colour kModeColours[] = {{138, 146, 153}, {208, 105, 31}, {31, 95, 208}};  // idle, push, tow
 
-constexpr double kNearTrack = 500.0;  // metres: route files farther from the track are left out
-constexpr double kSmallestSpan = 10.0;
-constexpr double kPadShare = 0.08;
-constexpr double kPadMetres = 5.0;
 constexpr double kTrackWidth = 2.5;
 constexpr double kRouteWidth = 1.5;
 constexpr double kStep = 0.5;  // pixels between the discs a line is stamped with
@@ -75,55 +72,31 @@ class Canvas {
   Picture picture_;
 };
 
-struct Bounds {
-  double minX = std::numeric_limits<double>::infinity();
-  double maxX = -std::numeric_limits<double>::infinity();
-  double minY = std::numeric_limits<double>::infinity();
-  double maxY = -std::numeric_limits<double>::infinity();
-  void take(const PlanePoint& p) {
-    if (!std::isfinite(p.east) || !std::isfinite(p.north)) return;
-    minX = std::min(minX, p.east);
-    maxX = std::max(maxX, p.east);
-    minY = std::min(minY, p.north);
-    maxY = std::max(maxY, p.north);
-  }
-  bool near(const PlanePoint& p) const {
-    return p.east > minX - kNearTrack && p.east < maxX + kNearTrack && p.north > minY - kNearTrack &&
-           p.north < maxY + kNearTrack;
-  }
-};
-
 }  // namespace
 
 Picture drawTrackPicture(const GroundTrack& track, std::uint32_t size) {
-  Bounds bounds;
-  for (const TrackSample& sample : track.samples) bounds.take(sample.at);
-  if (!std::isfinite(bounds.minX)) bounds.take(PlanePoint{});
+  MapBounds bounds;
+  for (const TrackSample& sample : track.samples) bounds.take(sample.at.east, sample.at.north);
+  if (bounds.empty()) bounds.take(0.0, 0.0);
   std::vector<const TrackRoute*> routes;
   for (const TrackRoute& route : track.routes)
-    if (bounds.near(route.anchor)) routes.push_back(&route);
+    if (bounds.near(route.anchor.east, route.anchor.north, kRoutesNearTrack)) routes.push_back(&route);
   for (const TrackRoute* route : routes) {
-    bounds.take(route->anchor);
-    bounds.take(PlanePoint{route->anchor.east - track.arrivalEast, route->anchor.north - track.arrivalNorth});
-    bounds.take(PlanePoint{route->anchor.east + track.arrivalEast, route->anchor.north + track.arrivalNorth});
+    bounds.take(route->anchor.east, route->anchor.north);
+    bounds.take(route->anchor.east - track.arrivalEast, route->anchor.north - track.arrivalNorth);
+    bounds.take(route->anchor.east + track.arrivalEast, route->anchor.north + track.arrivalNorth);
     for (const auto& row : route->rows)
-      for (const PlanePoint& point : row) bounds.take(point);
+      for (const PlanePoint& point : row) bounds.take(point.east, point.north);
   }
-  const double spanX = std::max(bounds.maxX - bounds.minX, kSmallestSpan);
-  const double spanY = std::max(bounds.maxY - bounds.minY, kSmallestSpan);
-  const double pad = std::max(spanX, spanY) * kPadShare + kPadMetres;
-  const double minX = bounds.minX - pad;
-  const double maxY = bounds.maxY + pad;
-  const double width = spanX + 2 * pad;
-  const double height = spanY + 2 * pad;
-  const double scale = static_cast<double>(size) / std::max(width, height);
+  const MapFrame frame = frameMap(bounds, size, size);
+  const double scale = frame.scale;
   const std::int64_t largest = std::min<std::int64_t>(size, kLargestSide);
   const auto pixels = [&](double v) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncateToInt64(std::floor(v + 0.5)), 1, largest));
   };
-  Canvas canvas(pixels(width * scale), pixels(height * scale));
-  const auto x = [&](const PlanePoint& p) { return (p.east - minX) * scale; };
-  const auto y = [&](const PlanePoint& p) { return (maxY - p.north) * scale; };
+  Canvas canvas(pixels(frame.width * scale), pixels(frame.height * scale));
+  const auto x = [&](const PlanePoint& p) { return frame.x(p.east); };
+  const auto y = [&](const PlanePoint& p) { return frame.y(p.north); };
   const auto line = [&](const PlanePoint& a, const PlanePoint& b, double w, Colour c) { canvas.line(x(a), y(a), x(b), y(b), w, c); };
 
   for (const TrackRoute* route : routes) {

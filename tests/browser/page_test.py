@@ -13,7 +13,9 @@ the DevTools protocol (over a pipe, no network): it clicks the tug's direction a
 the crew button, checks the lever images the host drew, the key events in the live timeline and that
 the page started a WebAudio node, keeps a screenshot in DIR/live.png, ends the flight, and opens the
 page again in a new browser on the same profile, where the kept Kavel.ini must be the one the flight
-saved. Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
+saved. On that second flight it releases the parking brake from the control strip and sends the tug
+forward: with the ground model on, the tow must end at the stand's anchor on the page's map (a
+screenshot in DIR/live-tow.png). Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
 under CI=true.
 """
 
@@ -216,6 +218,39 @@ class DevTools:
 
 TUG = 'canvas[data-gauge="Tug"]'
 CREW_BUTTON = 'button[data-control="bi kkp"]'
+PARKING_BRAKE = 'input[data-control="token 323"]'
+# Within this of the anchor the tug's stop counts as arrived (its own 20 units, and the roll to rest).
+ARRIVED_METRES = 30
+
+
+def tow_arrives(tools, work):
+    """The live flight's tow, from the page's controls: brake off, the tug's direction lever forward."""
+    failures = []
+    nearest = "Number(document.getElementById('map').dataset.nearestMetres)"
+    if not tools.wait("document.getElementById('map').dataset.routes === '1'", 20):
+        failures.append("the page's map shows no route file near the stand")
+        return failures
+    start = tools.evaluate(nearest)
+    if not tools.wait(f"document.querySelector('{PARKING_BRAKE}').checked", 20):
+        failures.append("the parking brake is not shown set on the stand")
+    tools.click_element(PARKING_BRAKE)
+    if not tools.wait(f"!document.querySelector('{PARKING_BRAKE}').checked", 20):
+        failures.append("the parking brake did not come off")
+    scale = tools.evaluate(f"document.querySelector('{TUG}').width / 160")
+    tools.click_element(TUG, 30, 10, scale)  # direction lever: forward
+    tools.evaluate("document.getElementById('speed').value = '100'")
+    # The tow starts some five minutes of flight after the lever and takes about three more.
+    stopped = "/stopped [0-9.]+ m from the anchor/.test(document.getElementById('timeline').textContent)"
+    if not tools.wait(f"{stopped} && {nearest} < {ARRIVED_METRES}", 240):
+        failures.append(f"the tow did not arrive on the page's map: it stood {start} m from the anchor and stands "
+                        f"{tools.evaluate(nearest)} m from it at tick {tools.evaluate('document.body.dataset.tick')}")
+    tools.evaluate("document.getElementById('speed').value = '1'")
+    shot = tools.send("Page.captureScreenshot", {"format": "png"})
+    with open(os.path.join(work, "live-tow.png"), "wb") as picture:
+        picture.write(base64.b64decode(shot["data"]))
+    print(f"page_test: the tow from {start} m ends {tools.evaluate(nearest)} m from the anchor, at tick "
+          f"{tools.evaluate('document.body.dataset.tick')}")
+    return failures
 
 
 def live(args):
@@ -276,6 +311,7 @@ def live(args):
             failures.append("the second visit's flight does not start from the Kavel.ini the first one saved")
         if tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini')") != saved:
             failures.append("the kept Kavel.ini is not there on the next visit")
+        failures += tow_arrives(tools, args.work)
     finally:
         tools.close()
 

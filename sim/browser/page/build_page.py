@@ -2,14 +2,17 @@
 """Writes the panel page: one HTML file holding its styles, its scripts, emscripten's loader of the
 program and the program itself (WebAssembly, gzip-compressed, in base64), under a content security
 policy that allows exactly those scripts (by their hashes), that WebAssembly, and pictures, sound and
-styles made by the page itself.
+styles made by the page itself; and the page's live flight, a shipped scenario, as a block of text
+the script hands the program.
 
-    build_page.py --template T --style S --replay R --script P --program JS --wasm W --out OUT
+    build_page.py --template T --style S --replay R --script P --program JS --wasm W --live-flight SCN --out OUT
 """
 import argparse
 import base64
 import gzip
+import html
 import hashlib
+import os
 import sys
 
 LIMIT = 1024 * 1024  # the page must stay within a megabyte
@@ -21,7 +24,7 @@ def digest(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("template", "style", "replay", "script", "program", "wasm", "out"):
+    for name in ("template", "style", "replay", "script", "program", "wasm", "live-flight", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     read = lambda path: open(path, encoding="utf-8").read()
@@ -32,10 +35,18 @@ def main():
     for name, text in scripts.items():
         if "</script" in text.lower():
             sys.exit(f"build_page: the {name.lower()} script holds '</script'")
+    # The live flight sits in a data block, never run: only what would end the block early is refused.
+    flight = read(args.live_flight)
+    if "</script" in flight.lower() or "<!--" in flight:
+        sys.exit("build_page: the live flight holds '</script' or '<!--'")
     policy = ("default-src 'none'; script-src " + " ".join(digest(text) for text in scripts.values()) +
               " 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data: blob:; media-src blob:")
     page = read(args.template)
-    for name, text in [("CSP", policy), ("STYLE", read(args.style)), ("PAYLOAD", payload)] + list(scripts.items()):
+    # The flight goes in last: its text is the scenario's own, markers and all.
+    inserts = ([("CSP", policy), ("STYLE", read(args.style)), ("PAYLOAD", payload)] + list(scripts.items()) +
+               [("LIVEFLIGHTNAME", html.escape(os.path.basename(args.live_flight), quote=True)),
+                ("LIVEFLIGHT", flight)])
+    for name, text in inserts:
         marker = "@" + name + "@"
         if page.count(marker) != 1:
             sys.exit(f"build_page: the template must hold {marker} once")

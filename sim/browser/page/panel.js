@@ -10,50 +10,10 @@
   var STATE_KEY = "kavelsys/Kavel.ini";
   // The crew flies the panel with the page's first flight; a kept Kavel.ini says what it says.
   var FIRST_STATE = "[Crew]\r\nVirtCrewBI=1\r\nVirtCrew2P=1\r\n";
-  var LIVE_NAME = "live.scn";
-  // The page's own flight: the whole panel at stand 12 with its tug route, power on, brake set.
-  var LIVE_SCENARIO = [
-    "# The panel page's flight: every gauge, at stand 12 of the demo with the tug's route file.",
-    "clock 2006-06-06T12:40Z",
-    "rate 18",
-    "ipc on",
-    "file \"Gauges/TUG/vnukovo_stand12.dat\" <<END",
-    "55.5994 37.2730 10",
-    "55.5994 37.2724 55.5994 37.2716 55.5994 37.2708",
-    "END",
-    "@0 token 773 = 1",
-    "@0 token 323 = 32767",
-    "@0 token 332 = 16383",
-    "@0 token 75 = 1013.25",
-    "@0 token 13 = 1",
-    "@0 token 71 = 6178858.888888889",
-    "@0 token 72 = 29140478838905.973",
-    "@0 var \"SPU2 sel\" = 2",
-    "run 648000                      # ten hours at 18 ticks a second",
-    ""
-  ].join("\n");
-  // The controls people reach for first; every other value the module reads is listed below them.
-  var STRIP = [
-    { label: "Crew button", variable: "bi kkp", press: 1 },
-    { label: "Parking brake", token: 323, on: 32767, off: 0 },
-    { label: "Main power", token: 773, on: 1, off: 0 },
-    { label: "Gear down", token: 332, on: 16383, off: 0 },
-    { label: "Engine-start cover", variable: "engstart cover", on: 1, off: 0 },
-    { label: "APU switch", variable: "AI9_sw", on: 1, off: 0 },
-    { label: "APU counter", variable: "AI9_cnt", min: 0, max: 1000 },
-    { label: "Engine start selector", variable: "AI25_engsel", min: 0, max: 3 },
-    { label: "Engine 1 speed", token: 625, min: 0, max: 100 },
-    { label: "Engine 2 speed", token: 644, min: 0, max: 100 },
-    { label: "Engine 3 speed", token: 663, min: 0, max: 100 },
-    { label: "Height above ground", token: 614, min: 0, max: 3000 },
-    { label: "Airspeed", token: 551, min: 0, max: 400 },
-    { label: "Ground speed", token: 624, min: 0, max: 60 },
-    { label: "Seat belts sign", variable: "Seat Belts", on: 1, off: 0 },
-    { label: "Stewardess call", variable: "Stewardess Call", press: 1 }
-  ];
+  // The page's own flight is a shipped scenario, carried in the page beside the program.
+  var LIVE_NAME = $("live-flight").dataset.name;
+  var LIVE_SCENARIO = $("live-flight").textContent;
   var TRACE_LINES = 600;
-  var WAVE_LOOP = 8;
-  var WAVE_NO_STOP = 16;
   var STAND_IN_SECONDS = 0.4;
 
   var page = window.kavelPage = { audioNodes: 0, flights: 0 };
@@ -86,7 +46,7 @@
   }
 
   // --- Sound ----------------------------------------------------------------------------------------
-  var audio = { context: null, files: {}, buffers: {}, words: {}, wave: null };
+  var audio = { context: null, files: {}, buffers: {}, words: {}, plays: {} };
 
   function audioContext() {
     if (!audio.context) {
@@ -113,7 +73,11 @@
     var key = soundKey(path);
     var file = audio.files[key];
     var holder = { node: null, stopped: false, playing: true };
-    var finish = function () { holder.playing = false; if (whenDone) whenDone(holder); };
+    var finish = function () {
+      var stopped = holder.stopped;
+      holder.playing = false;
+      if (whenDone && !stopped) whenDone(holder);
+    };
     if (file) {
       if (!audio.buffers[key]) audio.buffers[key] = file.arrayBuffer().then(function (bytes) { return context.decodeAudioData(bytes); });
       audio.buffers[key].then(function (buffer) {
@@ -149,18 +113,25 @@
     if (holder.node) try { holder.node.stop(); } catch (error) { /* already ended */ }
   }
 
-  // The wave channel plays one wave at a time: a new request stops the one playing, one with flag 16
-  // is dropped while a wave plays, flag 8 loops until the next request. Command sounds overlap.
-  function soundRequest(line) {
-    var parts = line.split("\t");
-    if (parts[0] === "wave") {
-      var flags = Number(parts[2]);
-      if ((flags & WAVE_NO_STOP) && audio.wave && audio.wave.playing) return;
-      stopSound(audio.wave);
-      audio.wave = parts[1] ? playSound(parts[1], (flags & WAVE_LOOP) !== 0) : null;
-    } else if (parts[0] === "command" && /^play /i.test(parts[1])) {
-      playSound(parts[1].slice(5), false);
+  // The program says what to play on which channel and what to stop; the page says when a play has
+  // run to its end, so that the program knows its wave channel is free.
+  function soundOrder(order) {
+    if (order.order === "stop") {
+      stopSound(audio.plays[order.play]);
+      delete audio.plays[order.play];
+      return;
     }
+    var play = order.play;
+    audio.plays[play] = playSound(order.path, order.loop, function (holder) {
+      if (audio.plays[play] !== holder) return;
+      delete audio.plays[play];
+      if (flight && !flight.ended) flight.program._kavel_live_sound_ended(play);
+    });
+  }
+
+  function stopEverySound() {
+    Object.keys(audio.plays).forEach(function (play) { stopSound(audio.plays[play]); });
+    audio.plays = {};
   }
 
   $("voices").addEventListener("change", function (event) {
@@ -270,34 +241,41 @@
   function makeControls() {
     var holder = $("controls");
     holder.textContent = "";
-    flight.controls = STRIP.map(function (control) {
+    var reference = JSON.parse(text(flight.program._kavel_controls()));
+    var titled = function (element, control) {
+      element.title = (control.unit ? control.unit + ": " : "") + control.note;
+      return element;
+    };
+    flight.controls = reference.strip.map(function (control) {
       var box = document.createElement("div");
       box.className = "control";
       holder.appendChild(box);
       var element;
-      if (control.press !== undefined) {
-        element = document.createElement("button");
+      if (control.kind === "press") {
+        element = titled(document.createElement("button"), control);
         element.type = "button";
         element.textContent = control.label;
-        element.dataset.control = control.variable;
-        element.addEventListener("click", function () { setValue(control, control.press); });
+        element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
+        element.addEventListener("click", function () { setValue(control, control.high); });
         box.appendChild(element);
         return { control: control, show: function () {} };
       }
-      var label = document.createElement("label");
+      var label = titled(document.createElement("label"), control);
       label.textContent = control.label + " ";
-      if (control.on !== undefined) {
+      if (control.kind === "switch") {
         element = document.createElement("input");
         element.type = "checkbox";
-        element.addEventListener("change", function () { setValue(control, element.checked ? control.on : control.off); });
+        element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
+        element.addEventListener("change", function () { setValue(control, element.checked ? control.high : control.low); });
         label.appendChild(element);
         box.appendChild(label);
-        return { control: control, show: function (value) { element.checked = value === control.on; } };
+        return { control: control, show: function (value) { element.checked = value === control.high; } };
       }
       element = document.createElement("input");
       element.type = "range";
-      element.min = control.min;
-      element.max = control.max;
+      element.min = control.low;
+      element.max = control.high;
+      element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
       var shown = document.createElement("output");
       element.addEventListener("input", function () { setValue(control, Number(element.value)); });
       label.appendChild(element);
@@ -310,7 +288,6 @@
     });
     var values = $("values");
     values.textContent = "";
-    var reference = JSON.parse(text(flight.program._kavel_controls()));
     var add = function (name, note, control) {
       var label = document.createElement("label");
       label.textContent = name;
@@ -323,48 +300,59 @@
       values.appendChild(input);
     };
     reference.variables.forEach(function (entry) { add(entry.name, entry.note, { variable: entry.name }); });
-    reference.tokens.forEach(function (entry) { add("token " + entry.id, entry.note, { token: entry.id }); });
+    reference.tokens.forEach(function (entry) {
+      add(entry.name + " (token " + entry.id + ")", entry.unit + ": " + entry.note, { token: entry.id });
+    });
   }
 
+  // The map as the program frames it, in the canvas's own pixels: the route files near the aircraft
+  // (their rows, anchors and arrival ellipses), the track coloured by the ground model's mode, and
+  // the aircraft with its nose.
+  var MODE_COLOURS = { idle: "#8a9299", push: "#d0691f", tow: "#1f5fd0" };
   function drawMap() {
     var canvas = $("map");
+    var map = JSON.parse(text(flight.program.ccall("kavel_live_map", "number", ["number", "number"], [canvas.width, canvas.height])));
     var context = canvas.getContext("2d");
     context.clearRect(0, 0, canvas.width, canvas.height);
-    var track = flight.track;
-    if (!track.length) return;
-    var lats = track.map(function (p) { return p[0]; });
-    var lons = track.map(function (p) { return p[1]; });
-    var span = Math.max(0.002, Math.max.apply(null, lats) - Math.min.apply(null, lats),
-                        Math.max.apply(null, lons) - Math.min.apply(null, lons));
-    var midLat = (Math.max.apply(null, lats) + Math.min.apply(null, lats)) / 2;
-    var midLon = (Math.max.apply(null, lons) + Math.min.apply(null, lons)) / 2;
-    var scale = (canvas.height - 40) / span;
-    var x = function (lon) { return canvas.width / 2 + (lon - midLon) * scale * Math.cos(midLat * Math.PI / 180); };
-    var y = function (lat) { return canvas.height / 2 - (lat - midLat) * scale; };
-    context.strokeStyle = "#2b6cb0";
+    context.lineWidth = 1.5;
+    map.routes.forEach(function (route) {
+      context.strokeStyle = "#6b7f99";
+      route.rows.forEach(function (row) {
+        context.beginPath();
+        context.moveTo(row[4], row[5]);
+        context.lineTo(row[2], row[3]);
+        context.lineTo(row[0], row[1]);
+        context.lineTo(route.anchor[0], route.anchor[1]);
+        context.stroke();
+      });
+      context.strokeStyle = "#d0342c";
+      context.beginPath();
+      context.ellipse(route.anchor[0], route.anchor[1], Math.max(1, route.ellipse[0]), Math.max(1, route.ellipse[1]), 0, 0, 2 * Math.PI);
+      context.stroke();
+    });
     context.lineWidth = 2;
+    for (var i = 1; i < map.track.length; i++) {
+      context.strokeStyle = MODE_COLOURS[map.track[i][2]] || MODE_COLOURS.idle;
+      context.beginPath();
+      context.moveTo(map.track[i - 1][0], map.track[i - 1][1]);
+      context.lineTo(map.track[i][0], map.track[i][1]);
+      context.stroke();
+    }
+    canvas.dataset.nearestMetres = map.nearest ? String(map.nearest.metres) : "";
+    canvas.dataset.routes = String(map.routes.length);
+    if (!map.aircraft) return;
+    var heading = map.aircraft[2] * Math.PI / 180;
+    context.fillStyle = "#1d2328";
+    context.strokeStyle = "#1d2328";
     context.beginPath();
-    track.forEach(function (p, i) { if (i === 0) context.moveTo(x(p[1]), y(p[0])); else context.lineTo(x(p[1]), y(p[0])); });
-    context.stroke();
-    var last = track[track.length - 1];
-    var heading = last[2] * Math.PI / 180;
-    context.fillStyle = "#c0392b";
-    context.beginPath();
-    context.arc(x(last[1]), y(last[0]), 4, 0, 2 * Math.PI);
+    context.arc(map.aircraft[0], map.aircraft[1], 4, 0, 2 * Math.PI);
     context.fill();
     context.beginPath();
-    context.moveTo(x(last[1]), y(last[0]));
-    context.lineTo(x(last[1]) + 16 * Math.sin(heading), y(last[0]) - 16 * Math.cos(heading));
+    context.moveTo(map.aircraft[0], map.aircraft[1]);
+    context.lineTo(map.aircraft[0] + 16 * Math.sin(heading), map.aircraft[1] - 16 * Math.cos(heading));
     context.stroke();
     context.fillStyle = "#404a55";
-    context.fillText(last[0].toFixed(5) + " N  " + last[1].toFixed(5) + " E  heading " + last[2].toFixed(1), 8, canvas.height - 8);
-  }
-
-  var METRES_PER_TURN = 40007000;
-  var LONGITUDE_UNITS_PER_TURN = Math.pow(2, 48);
-  function position() {
-    var token = function (id) { return call("kavel_live_token", "number", ["number"], [id]); };
-    return [token(71) / METRES_PER_TURN * 360, token(72) / LONGITUDE_UNITS_PER_TURN * 360, token(86)];
+    context.fillText(map.words + (map.nearest ? ", " + map.nearest.metres + " m from the anchor" : ""), 8, canvas.height - 8);
   }
 
   function appendTrace(lines) {
@@ -378,7 +366,7 @@
 
   function refresh(withTimeline) {
     appendTrace(text(flight.program._kavel_live_take_trace()));
-    text(flight.program._kavel_live_take_sounds()).split("\n").forEach(function (line) { if (line) soundRequest(line); });
+    JSON.parse(text(flight.program._kavel_live_take_sounds())).forEach(soundOrder);
     var changes = flight.program._kavel_live_image_changes();
     if (changes !== flight.imageChanges) {
       flight.imageChanges = changes;
@@ -389,12 +377,8 @@
     $("tick").textContent = "tick " + tick;
     $("clock").textContent = clockText(tick);
     flight.controls.forEach(function (shown) { shown.show(currentValue(shown.control)); });
-    if (tick > 0 && (tick - flight.trackedAt >= flight.rate || !flight.track.length)) {
-      flight.trackedAt = tick;
-      flight.track.push(position());
-      drawMap();
-    }
     if (withTimeline) {
+      drawMap();
       var pre = $("timeline");
       pre.textContent = text(flight.program._kavel_live_timeline());
       pre.scrollTop = pre.scrollHeight;
@@ -424,11 +408,11 @@
     if (!flight || flight.ended) return;
     var code = flight.program._kavel_live_finish();
     refresh(true);
+    stopEverySound();
     flight.ended = true;
     $("expectations").textContent = text(flight.program._kavel_live_messages());
     var state = flight.program.ccall("kavel_read_file", "number", ["string"], [text(flight.program._kavel_state_file_path())]);
     if (state) keepState(text(state));
-    stopSound(audio.wave);
     body.dataset.flight = "ended";
     body.dataset.done = String(code);
     $("end").hidden = true;
@@ -446,7 +430,7 @@
     kavelReplay.start(KavelsimProgram, payload).then(function (program) {
       var state = keptState();
       flight = { program: program, ended: false, paused: false, owed: 0, lastFrame: performance.now(), timelineAt: 0,
-                 imageChanges: -1, track: [], trackedAt: 0, controls: [] };
+                 imageChanges: -1, controls: [] };
       var code = call("kavel_live_open", "number", ["string", "string", "string"], [name, scenario, state === null ? FIRST_STATE : state]);
       page.openedState = text(program.ccall("kavel_read_file", "number", ["string"], [text(program._kavel_state_file_path())]));
       if (code !== 0) {
