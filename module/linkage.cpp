@@ -17,7 +17,7 @@ namespace {
 
 using kavel::panelServices;
 
-enum GaugeIndex : int { kAI9, kSound, kAircond, kPan, kCrew, kStewardess, kTug, kSquawk, kGaugeCount };
+enum GaugeIndex : std::size_t { kAI9, kSound, kAircond, kPan, kCrew, kStewardess, kTug, kSquawk, kGaugeCount };
 
 constexpr std::uint32_t kSmallGaugeSize = 5;  // millimetres
 constexpr std::uint32_t kTugGaugeSize = 160;
