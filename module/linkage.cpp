@@ -2,7 +2,11 @@
 // dispatch from each host entry to the logic of its gauge.
 #include "module/linkage.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "module/gauge_logic.h"
 #include "module/gauge_names.h"
@@ -13,7 +17,7 @@ namespace {
 
 using kavel::panelServices;
 
-enum GaugeIndex : int { kAI9, kSound, kAircond, kPan, kCrew, kStewardess, kTug, kSquawk, kGaugeCount };
+enum GaugeIndex : std::size_t { kAI9, kSound, kAircond, kPan, kCrew, kStewardess, kTug, kSquawk, kGaugeCount };
 
 constexpr std::uint32_t kSmallGaugeSize = 5;  // millimetres
 constexpr std::uint32_t kTugGaugeSize = 160;
@@ -26,7 +30,7 @@ constexpr std::int32_t kOffImageIconX = 38;
 constexpr std::int32_t kOffImageIconY = 46;
 constexpr std::uint32_t kLeverImages = 3;
 
-extern GaugeHeader gaugeHeaders[kGaugeCount];
+extern std::array<GaugeHeader, kGaugeCount> gaugeHeaders;
 
 // --- Icon update callbacks ---------------------------------------------------------------------
 
@@ -68,28 +72,63 @@ ElementHeader* const soundChildren[] = {&soundIcon.header, nullptr};
 ElementHeader* const aircondChildren[] = {&aircondIcon.header, nullptr};
 ElementHeader* const tugChildren[] = {&directionLeverIcon.header, &steeringLeverIcon.header, nullptr};
 
-constexpr StaticImageElement rootImage(GaugeIndex gauge, std::uint32_t bitmap,
-                                       ElementHeader* const* children, std::uint32_t flags) {
-  return StaticImageElement{{KAVEL_ELEMENT_STATIC_IMAGE, bitmap, 0, 0, &gaugeHeaders[gauge], children, flags}};
+// --- The gauges, one row each, in gauge-table order ----------------------------------------------
+
+// Defined below, with the other entries of each gauge.
+void KAVEL_CALL panCallback(GaugeHeader*, std::int32_t, std::uint32_t);
+void KAVEL_CALL crewCallback(GaugeHeader*, std::int32_t, std::uint32_t);
+void KAVEL_CALL stewardessCallback(GaugeHeader*, std::int32_t, std::uint32_t);
+void KAVEL_CALL tugCallback(GaugeHeader*, std::int32_t, std::uint32_t);
+void KAVEL_CALL squawkCallback(GaugeHeader*, std::int32_t, std::uint32_t);
+extern const MouseArea tugMouseAreas[];
+
+// Everything that differs from one gauge to the next; the root images, element lists, headers and the
+// gauge table below are made from these rows at compile time.
+struct GaugeRow {
+  const char* name;  // a panel places each gauge by its name (module/gauge_names.h)
+  std::uint32_t sizeMillimetres;
+  std::uint32_t rootBitmap;
+  ElementHeader* const* rootChildren;  // null-terminated, or null
+  std::uint32_t rootFlags;
+  const MouseArea* mouseAreas;  // null for gauges without mouse areas
+  GaugeCallback callback;       // null for gauges without one; its logic's entry is named after the gauge
+};
+
+constexpr GaugeRow kGaugeRows[] = {
+    {kavel::gauge_name::kAi9, kSmallGaugeSize, kavel::kBitmapBlack, ai9Children, kRootFlags, nullptr, nullptr},
+    {kavel::gauge_name::kSound, kSmallGaugeSize, kavel::kBitmapBlack, soundChildren, kRootFlags, nullptr, nullptr},
+    {kavel::gauge_name::kAircond, kSmallGaugeSize, kavel::kBitmapBlack, aircondChildren, kRootFlags, nullptr,
+     nullptr},
+    {kavel::gauge_name::kPan, kSmallGaugeSize, kavel::kBitmapBlack, nullptr, kRootFlags, nullptr, panCallback},
+    {kavel::gauge_name::kCrew, kSmallGaugeSize, kavel::kBitmapBlack, nullptr, kRootFlags, nullptr, crewCallback},
+    {kavel::gauge_name::kStewardess, kSmallGaugeSize, kavel::kBitmapBlack, nullptr, kRootFlags, nullptr,
+     stewardessCallback},
+    {kavel::gauge_name::kTug, kTugGaugeSize, kavel::kBitmapTugPanel, tugChildren, kRootFlags, tugMouseAreas,
+     tugCallback},
+    {kavel::gauge_name::kSquawk, kSmallGaugeSize, kavel::kBitmapBlack, nullptr, kSquawkRootFlags, nullptr,
+     squawkCallback},
+};
+static_assert(std::size(kGaugeRows) == kGaugeCount, "one row for each gauge");
+
+constexpr auto kEveryGauge = std::make_index_sequence<kGaugeCount>{};
+
+template <std::size_t... G>
+constexpr std::array<StaticImageElement, kGaugeCount> rootImagesOf(std::index_sequence<G...>) {
+  return {{StaticImageElement{{KAVEL_ELEMENT_STATIC_IMAGE, kGaugeRows[G].rootBitmap, 0, 0, &gaugeHeaders[G],
+                               kGaugeRows[G].rootChildren, kGaugeRows[G].rootFlags}}...}};
 }
 
-StaticImageElement rootImages[kGaugeCount] = {
-    rootImage(kAI9, kavel::kBitmapBlack, ai9Children, kRootFlags),
-    rootImage(kSound, kavel::kBitmapBlack, soundChildren, kRootFlags),
-    rootImage(kAircond, kavel::kBitmapBlack, aircondChildren, kRootFlags),
-    rootImage(kPan, kavel::kBitmapBlack, nullptr, kRootFlags),
-    rootImage(kCrew, kavel::kBitmapBlack, nullptr, kRootFlags),
-    rootImage(kStewardess, kavel::kBitmapBlack, nullptr, kRootFlags),
-    rootImage(kTug, kavel::kBitmapTugPanel, tugChildren, kRootFlags),
-    rootImage(kSquawk, kavel::kBitmapBlack, nullptr, kSquawkRootFlags),
-};
+constinit std::array<StaticImageElement, kGaugeCount> rootImages = rootImagesOf(kEveryGauge);
 
 // Each gauge's element list holds one entry, its root element.
-ElementHeader* const elementLists[kGaugeCount][1] = {
-    {&rootImages[kAI9].header},  {&rootImages[kSound].header},      {&rootImages[kAircond].header},
-    {&rootImages[kPan].header},  {&rootImages[kCrew].header},       {&rootImages[kStewardess].header},
-    {&rootImages[kTug].header},  {&rootImages[kSquawk].header},
-};
+using ElementList = std::array<ElementHeader*, 1>;
+
+template <std::size_t... G>
+constexpr std::array<ElementList, kGaugeCount> elementListsOf(std::index_sequence<G...>) {
+  return {{ElementList{&rootImages[G].header}...}};
+}
+
+constexpr std::array<ElementList, kGaugeCount> elementLists = elementListsOf(kEveryGauge);
 
 // --- Element-list routines: each stage forwards to the host with the gauge's root element ---------
 
@@ -177,35 +216,31 @@ constexpr MouseArea tugMouseAreas[] = {
     {KAVEL_MOUSE_LIST_END, 0, 0, 0, 0, KAVEL_CURSOR_NONE, 0, 0, 0, nullptr, 0},
 };
 
-// --- The headers ---------------------------------------------------------------------------------
+// --- The headers and the gauge table ------------------------------------------------------------
 
 template <int G>
-constexpr GaugeHeader gaugeHeader(const char* name, std::uint32_t size, const MouseArea* areas,
-                                  GaugeCallback callback) {
-  return GaugeHeader{KAVEL_HEADER_VERSION, name,           elementLists[G], queryRoutine<G>,
-                     installRoutine<G>,    initializeRoutine<G>, updateRoutine<G>, generateRoutine<G>,
-                     drawRoutine<G>,       killRoutine<G>, 0,     size,
-                     areas,                callback};
+constexpr GaugeHeader gaugeHeader() {
+  const GaugeRow& row = kGaugeRows[G];
+  return GaugeHeader{KAVEL_HEADER_VERSION, row.name,           elementLists[G].data(), queryRoutine<G>,
+                     installRoutine<G>,    initializeRoutine<G>, updateRoutine<G>,     generateRoutine<G>,
+                     drawRoutine<G>,       killRoutine<G>,     0,                      row.sizeMillimetres,
+                     row.mouseAreas,       row.callback};
 }
 
-// A panel places each gauge by its name (module/gauge_names.h); the entry of its logic is named after
-// it (module/gauge_logic.h).
-GaugeHeader gaugeHeaders[kGaugeCount] = {
-    gaugeHeader<kAI9>(kavel::gauge_name::kAi9, kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kSound>(kavel::gauge_name::kSound, kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kAircond>(kavel::gauge_name::kAircond, kSmallGaugeSize, nullptr, nullptr),
-    gaugeHeader<kPan>(kavel::gauge_name::kPan, kSmallGaugeSize, nullptr, panCallback),
-    gaugeHeader<kCrew>(kavel::gauge_name::kCrew, kSmallGaugeSize, nullptr, crewCallback),
-    gaugeHeader<kStewardess>(kavel::gauge_name::kStewardess, kSmallGaugeSize, nullptr, stewardessCallback),
-    gaugeHeader<kTug>(kavel::gauge_name::kTug, kTugGaugeSize, tugMouseAreas, tugCallback),
-    gaugeHeader<kSquawk>(kavel::gauge_name::kSquawk, kSmallGaugeSize, nullptr, squawkCallback),
-};
+template <int... G>
+constexpr std::array<GaugeHeader, kGaugeCount> gaugeHeadersOf(std::integer_sequence<int, G...>) {
+  return {{gaugeHeader<G>()...}};
+}
 
-GaugeHeader* const gaugeTable[kGaugeCount + 1] = {
-    &gaugeHeaders[kAI9],  &gaugeHeaders[kSound],      &gaugeHeaders[kAircond], &gaugeHeaders[kPan],
-    &gaugeHeaders[kCrew], &gaugeHeaders[kStewardess], &gaugeHeaders[kTug],     &gaugeHeaders[kSquawk],
-    nullptr,
-};
+constinit std::array<GaugeHeader, kGaugeCount> gaugeHeaders =
+    gaugeHeadersOf(std::make_integer_sequence<int, kGaugeCount>{});
+
+template <std::size_t... G>
+constexpr std::array<GaugeHeader*, kGaugeCount + 1> gaugeTableOf(std::index_sequence<G...>) {
+  return {{&gaugeHeaders[G]..., nullptr}};
+}
+
+constexpr std::array<GaugeHeader*, kGaugeCount + 1> gaugeTable = gaugeTableOf(kEveryGauge);
 
 void KAVEL_CALL moduleStart() { kavel::loadCockpitState(); }
 void KAVEL_CALL moduleEnd() { kavel::saveCockpitState(); }
@@ -213,6 +248,6 @@ void KAVEL_CALL moduleEnd() { kavel::saveCockpitState(); }
 }  // namespace
 
 extern "C" {
-GaugeModule Linkage = {KAVEL_MODULE_ID, moduleStart, moduleEnd, 0, 0, KAVEL_LINK_VERSION, gaugeTable};
+GaugeModule Linkage = {KAVEL_MODULE_ID, moduleStart, moduleEnd, 0, 0, KAVEL_LINK_VERSION, gaugeTable.data()};
 ImportTableRecord ImportTable = {{{KAVEL_PANEL_SERVICES_ID, nullptr}, {0, nullptr}}};
 }

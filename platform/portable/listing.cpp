@@ -13,8 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +40,7 @@ struct Listing {
   char pattern[kListingNameSize] = {};
   // The folder as the pattern writes it ("\\" read as "/"), resolved once for the whole listing: its
   // descriptor opens the listed files, and the current folder it was resolved against.
-  char writtenFolder[portable::kPathCapacity] = {};
+  char writtenFolder[portable::kPathCapacity] = {};  // a listing apart: the folder's absolute path
   int folderFd = -1;
   struct stat current {};
   std::vector<std::string> names;  // the fallback's
@@ -81,6 +84,33 @@ bool nextKept(Listing* listing, char (&name)[kListingNameSize]) {
   return false;
 }
 
+// The name a listing apart (in memory of its own) returned last, and its folder: while that listing is
+// open, the name opens as that very entry (openListedFile), as a kept listing's does.
+struct ListedApart {
+  const Listing* listing = nullptr;
+  char folder[portable::kPathCapacity] = {};  // absolute
+  char name[kListingNameSize] = {};
+};
+std::mutex listedApartGuard;
+ListedApart listedApart;
+
+void noteListedApart(const Listing* listing, const char* folder, const char (&name)[kListingNameSize]) {
+  const std::lock_guard<std::mutex> lock(listedApartGuard);
+  const std::size_t length = std::strlen(folder);
+  if (length >= sizeof listedApart.folder) {
+    listedApart.listing = nullptr;
+    return;
+  }
+  std::memcpy(listedApart.folder, folder, length + 1);
+  std::memcpy(listedApart.name, name, sizeof name);
+  listedApart.listing = listing;
+}
+
+void forgetListedApart(const Listing* listing) {
+  const std::lock_guard<std::mutex> lock(listedApartGuard);
+  if (listedApart.listing == listing) listedApart.listing = nullptr;
+}
+
 Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (&name)[kListingNameSize]) {
   DIR* dir = opendir(folder);
   if (dir == nullptr) return nullptr;
@@ -98,6 +128,8 @@ Listing* listIntoMemory(const char* folder, std::string_view namePattern, char (
             [](const std::string& a, const std::string& b) { return portable::listedBefore(a, b); });
   copyName(listing->names[0], name);
   listing->next = 1;
+  std::memcpy(listing->writtenFolder, folder, std::strlen(folder) + 1);  // absolute, and it fits: resolved
+  noteListedApart(listing, listing->writtenFolder, name);
   return listing;
 }
 
@@ -147,6 +179,7 @@ bool listNext(Listing* listing, char (&name)[kListingNameSize]) {
   if (keptListings.holds(listing)) return nextKept(listing, name);
   if (listing->next >= listing->names.size()) return false;
   copyName(listing->names[listing->next++], name);
+  noteListedApart(listing, listing->writtenFolder, name);
   return true;
 }
 
@@ -155,9 +188,37 @@ void listClose(Listing* listing) {
   if (keptListings.holds(listing)) {
     giveBack(listing);
   } else {
+    forgetListedApart(listing);
     delete listing;
   }
 }
+
+namespace {
+
+// The name a listing apart has just returned, in the folder the path names: that very entry.
+int openListedApart(std::string_view folder, std::string_view name, int flags) {
+  char resolved[portable::kPathCapacity];
+  char absolute[portable::kPathCapacity];
+  char path[portable::kPathCapacity];
+  {
+    const std::lock_guard<std::mutex> lock(listedApartGuard);
+    if (listedApart.listing == nullptr || name != listedApart.name) return portable::kNotListed;
+  }
+  if (!portable::resolveInto(folder, resolved, sizeof resolved) || !portable::absolutePath(resolved, absolute))
+    return portable::kNotListed;
+  {
+    const std::lock_guard<std::mutex> lock(listedApartGuard);
+    if (listedApart.listing == nullptr || name != listedApart.name ||
+        std::strcmp(absolute, listedApart.folder) != 0)
+      return portable::kNotListed;
+  }
+  const int written = std::snprintf(path, sizeof path, "%s/%.*s", absolute, static_cast<int>(name.size()), name.data());
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof path) return portable::kNotListed;
+  const int fd = ::open(path, flags);
+  return fd >= 0 || errno != ENOENT ? fd : portable::kNotListed;  // gone since: the resolver's rules
+}
+
+}  // namespace
 
 }  // namespace kavel::platform
 
@@ -165,6 +226,7 @@ namespace kavel::portable {
 
 int openListedFile(std::string_view folder, std::string_view name, int flags) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return kNotListed;
+  if (const int apart = platform::openListedApart(folder, name, flags); apart != kNotListed) return apart;
   int fd = kNotListed;
   // The first open listing of that folder answers.
   platform::keptListings.visitTaken([&](const platform::Listing& listing) {

@@ -17,6 +17,9 @@ const HostHooks& hostHooks();
 // and the listed folder's entries are as they were. Otherwise the caller resolves the path itself.
 // The folders on the way to the listed one are resolved once for the listing: one renamed while the
 // listing is open is seen by the next listing.
+// The name a listing has just returned, spelt as it returned it, opens that very entry, also where the
+// folder holds another that differs from it only in case, and also from a listing kept apart in memory
+// of its own (a fourth at once, or a folder too large to keep).
 inline constexpr int kNotListed = -2;
 
 // folder as written with "/" for "\", name one component. The descriptor (or -1 when the open failed),

@@ -13,12 +13,11 @@
 
 #include "platform/portable/host.h"
 #include "platform/windows_like/ascii_case.h"
+#include "platform/windows_like/component_walk.h"
 #include "platform/windows_like/folder_snapshot.h"
 
 namespace kavel::portable {
 namespace {
-
-bool isDotOrEmpty(std::string_view component) { return component.empty() || component == "." || component == ".."; }
 
 // The current folder, asked for once for all the components of a path.
 class CurrentFolder {
@@ -62,42 +61,12 @@ bool findEntry(std::string_view folder, std::string_view component, CurrentFolde
 }  // namespace
 
 bool resolveInto(std::string_view path, char* out, std::size_t outSize) {
-  if (out == nullptr || outSize == 0) return false;
-  char written[kPathCapacity];
-  if (path.size() + 1 > sizeof written) return false;
-  for (std::size_t i = 0; i < path.size(); ++i) written[i] = path[i] == '\\' ? '/' : path[i];
-  const std::string_view all(written, path.size());
-
-  std::size_t length = 0;  // of the resolved path in out
-  auto append = [&](std::string_view part) {
-    if (length + part.size() + 1 > outSize) return false;
-    std::memcpy(out + length, part.data(), part.size());
-    length += part.size();
-    out[length] = '\0';
-    return true;
-  };
-  out[0] = '\0';
-  bool searching = true;  // false once a component was not found: the rest cannot exist either
   CurrentFolder current;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t slash = all.find('/', start);
-    const std::size_t end = slash == std::string_view::npos ? all.size() : slash;
-    const std::string_view component = all.substr(start, end - start);
-    char found[kEntryNameCapacity];
-    if (isDotOrEmpty(component) || !searching) {
-      if (!append(component)) return false;
-    } else if (findEntry(std::string_view(out, length), component, current, found)) {
-      if (!append(found)) return false;
-    } else {
-      searching = false;
-      if (!append(component)) return false;
-    }
-    if (slash == std::string_view::npos) break;
-    if (!append("/")) return false;
-    start = slash + 1;
-  }
-  return true;
+  return walkComponents(path, out, outSize,
+                        [&current](std::string_view folder, std::string_view component,
+                                   char (&found)[kEntryNameCapacity]) {
+                          return findEntry(folder, component, current, found);
+                        });
 }
 
 }  // namespace kavel::portable

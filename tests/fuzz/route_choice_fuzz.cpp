@@ -203,7 +203,7 @@ GeneratedFile knownFile(Input& in, Position aircraft) {
 
 // Names that differ without case from each other, in a case of the input's choosing.
 std::string fileName(Input& in, std::vector<std::string>& taken) {
-  static const char* const kStems[] = {"a", "B2", "route", "vnukovo_stand12", "Z", "_x", "0", "x"};
+  static const char* const kStems[] = {"a", "B2", "route", "kavel_stand12", "Z", "_x", "0", "x"};
   static const char* const kEndings[] = {".dat", ".DAT", ".Dat", ".txt"};
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string name = kStems[in.below(std::size(kStems))];

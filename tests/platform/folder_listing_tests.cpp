@@ -54,7 +54,7 @@ TEST(FolderListing, NothingWhenTheFolderIsMissingOrNothingMatches) {
 
 TEST(TextFile, OpensThroughTheResolverAndScansAnchorAndRows) {
   TempFolder folder;
-  TempFolder::write("Gauges/TUG/Route.DAT", "55.5 37.25 0x10\n1 2 3 4 5 6\n7 8\n");
+  TempFolder::write("Gauges/TUG/Route.DAT", "55.5 63.25 0x10\n1 2 3 4 5 6\n7 8\n");
   TempFolder::makeFolder("Gauges/TUG/folder.dat");
   platform::TextFile* file = platform::textOpen("gauges\\tug\\route.dat");
   ASSERT_NE(file, nullptr);
@@ -63,7 +63,7 @@ TEST(TextFile, OpensThroughTheResolverAndScansAnchorAndRows) {
   int length = 0;
   EXPECT_EQ(platform::textScanAnchor(file, &latitude, &longitude, &length), 3);
   EXPECT_EQ(latitude, 55.5f);
-  EXPECT_EQ(longitude, 37.25f);
+  EXPECT_EQ(longitude, 63.25f);
   EXPECT_EQ(length, 16);
   float row[6] = {};
   EXPECT_EQ(platform::textScanRow(file, row), 6);

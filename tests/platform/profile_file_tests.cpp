@@ -163,25 +163,25 @@ TEST(ProfileWrite, KeepsAccessRightsAndLeavesWhatItCannotReadAlone) {
 // there; a loop of links is no file to write.
 TEST(ProfileWrite, WritesThroughASymbolicLink) {
   TempFolder folder;
-  TempFolder::write("cockpits/tu154/Kavel.ini", "[P]\nK=1\n");
+  TempFolder::write("cockpits/kavel_trijet/Kavel.ini", "[P]\nK=1\n");
   TempFolder::makeFolder("gauges/Kavel_cfg");
   TempFolder::makeFolder("shared");
-  std::filesystem::create_symlink("../cockpits/tu154/Kavel.ini", "shared/current.ini");
+  std::filesystem::create_symlink("../cockpits/kavel_trijet/Kavel.ini", "shared/current.ini");
   std::filesystem::create_symlink("../../shared/current.ini", kPath);
   platform::profileWrite("P", "K", "2", kPath);
   platform::profileWrite("P", "New", "3", kPath);
   EXPECT_TRUE(std::filesystem::is_symlink(kPath));
   EXPECT_TRUE(std::filesystem::is_symlink("shared/current.ini"));
-  EXPECT_EQ(TempFolder::read("cockpits/tu154/Kavel.ini"), "[P]\nK=2\nNew=3\n");
+  EXPECT_EQ(TempFolder::read("cockpits/kavel_trijet/Kavel.ini"), "[P]\nK=2\nNew=3\n");
   EXPECT_EQ(read("p", "new"), "3");
-  for (const auto& entry : std::filesystem::directory_iterator("cockpits/tu154"))
+  for (const auto& entry : std::filesystem::directory_iterator("cockpits/kavel_trijet"))
     EXPECT_EQ(entry.path().filename(), "Kavel.ini") << "no temporary file stays behind";
 
-  std::filesystem::create_symlink("../../cockpits/an2/Kavel.ini", "gauges/Kavel_cfg/Other.ini");
-  TempFolder::makeFolder("cockpits/an2");
+  std::filesystem::create_symlink("../../cockpits/kavel_trainer/Kavel.ini", "gauges/Kavel_cfg/Other.ini");
+  TempFolder::makeFolder("cockpits/kavel_trainer");
   platform::profileWrite("3D", "Crew", "1", "gauges/Kavel_cfg/Other.ini");
   EXPECT_TRUE(std::filesystem::is_symlink("gauges/Kavel_cfg/Other.ini"));
-  EXPECT_EQ(TempFolder::read("cockpits/an2/Kavel.ini"), "[3D]\nCrew=1\n");
+  EXPECT_EQ(TempFolder::read("cockpits/kavel_trainer/Kavel.ini"), "[3D]\nCrew=1\n");
 
   std::filesystem::create_symlink("Loop.ini", "gauges/Kavel_cfg/Loop.ini");
   platform::profileWrite("3D", "Crew", "1", "gauges/Kavel_cfg/Loop.ini");

@@ -98,7 +98,7 @@ TEST(RouteScan, NumbersBrokenOffAndNumbersGluedToLetters) {
   EXPECT_EQ(inRow.rows, (std::vector<int>{2, 2, EOF}));
   EXPECT_EQ(inRow.rowNumbers, (std::vector<double>{1e5, static_cast<double>(1e-5f), 57, 8}));
   // Letters end a number; "d" writes an exponent as "e" does.
-  const Scanned glued = scan("55.5N 37.25W 50 1d2 3");
+  const Scanned glued = scan("55.5N 63.25W 50 1d2 3");
   EXPECT_EQ(glued.anchor, 1);
   EXPECT_EQ(glued.anchorNumbers, (std::vector<double>{55.5}));
   EXPECT_EQ(scan("1 2 3 1d2 1D1 4").rowNumbers, (std::vector<double>{100, 10, 4}));

@@ -23,7 +23,7 @@ constexpr std::uint32_t kTowFive = 5;
 
 class Ground {
  public:
-  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 37.27, 0.0}) : host_(trace_) {
+  explicit Ground(GroundParameters parameters = {}, GroundPlace start = {55.6, 63.27, 0.0}) : host_(trace_) {
     Scenario scenario;
     scenario.clock.rate = kRate;
     scenario.ground.on = true;
@@ -67,7 +67,7 @@ GroundParameters withoutInertia() {
 
 TEST(GroundModel, APushMovesOppositeTheHeadingByItsSpeedAndTime) {
   // At once at the push's speed: 20 steps of 1.11 m/s for 1/18 s, backwards from a heading of 90°.
-  Ground quick(withoutInertia(), GroundPlace{55.6, 37.27, 90.0});
+  Ground quick(withoutInertia(), GroundPlace{55.6, 63.27, 90.0});
   quick.tick({{ground_key::kPushBackToggle, 0}});
   quick.ticks(19);
   EXPECT_EQ(quick.state().mode, GroundMode::Push);
@@ -75,7 +75,7 @@ TEST(GroundModel, APushMovesOppositeTheHeadingByItsSpeedAndTime) {
   EXPECT_EQ(quick.state().north, 0.0);
 
   // With the default acceleration the speed grows by 0.25 m/s² × dt a step up to the push's speed.
-  Ground ramped({}, GroundPlace{55.6, 37.27, 0.0});
+  Ground ramped({}, GroundPlace{55.6, 63.27, 0.0});
   ramped.tick({{ground_key::kPushBackToggle, 0}});
   double speed = -0.25 * kDt;
   double north = speed * kDt;
@@ -113,7 +113,7 @@ TEST(GroundModel, TheNoseTurnsSlowerBelowFullSteeringSpeed) {
 
 TEST(GroundModel, PushTurnsTurnTheNoseTheDocumentedWayUntilTheirAngleIsDone) {
   for (const auto& [key, sign] : {std::pair{ground_key::kTurnLeft, -1.0}, std::pair{ground_key::kTurnRight, 1.0}}) {
-    Ground ground(withoutInertia(), GroundPlace{55.6, 37.27, 180.0});
+    Ground ground(withoutInertia(), GroundPlace{55.6, 63.27, 180.0});
     ground.tick({{ground_key::kPushBackToggle, 0}});
     ground.tick({{key, 0}});
     EXPECT_NEAR(wrapHalfTurn(ground.state().heading - 180.0), sign * 2.5 * kDt, 1e-12);

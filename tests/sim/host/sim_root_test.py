@@ -23,7 +23,7 @@ run 1100
 expect var "ARK1L_100" = 5
 expect command "play gauges\Kavel_cfg\crew\cr_ready.wav"
 expect file "gauges/Kavel_cfg/Kavel.ini" line "Time=2006060612"
-expect file "Gauges/TUG/stand.dat" contains "55.9726 37.4146 50"
+expect file "Gauges/TUG/stand.dat" contains "55.9726 63.4146 50"
 '''
 
 
@@ -67,7 +67,7 @@ def main():
         ini.write("[Panel]\r\nARK1_L=512\r\n[System]\r\nTime=2006060609\r\n")
     os.makedirs(os.path.join(sim, "Gauges", "tug"), exist_ok=True)
     with open(os.path.join(sim, "Gauges", "tug", "stand.dat"), "w") as route:
-        route.write("55.9726 37.4146 50\n55.973 37.414 55.9734 37.4138 55.9738 37.4138\n")
+        route.write("55.9726 63.4146 50\n55.973 63.414 55.9734 63.4138 55.9738 63.4138\n")
     tone(os.path.join(sim, "Gauges", "Kavel_cfg", "crew", "cr_ready.wav"))
     scenario = os.path.join(args.work, "run.scn")
     with open(scenario, "w") as file:

@@ -15,7 +15,7 @@ import shutil
 import subprocess
 import sys
 
-ROW = "55.5901 37.2601 55.5902 37.2602 55.5903 37.2603\n"
+ROW = "55.5901 63.2601 55.5902 63.2602 55.5903 63.2603\n"
 LARGE_ROWS = 300000
 ALLOWED_GROWTH_MIB = 4
 MIB = 1 << 20
@@ -23,7 +23,7 @@ MIB = 1 << 20
 
 def route_file(path, rows):
     with open(path, "w") as out:
-        out.write("55.5912 37.2611 50\n")
+        out.write("55.5912 63.2611 50\n")
         for _ in range(rows // 1000):
             out.write(ROW * 1000)
         out.write(ROW * (rows % 1000))

@@ -354,13 +354,13 @@ TEST(ScenarioParser, SurvivesMangledInput) {
 TEST(GroundLines, SetupPositionAndExpectations) {
   const Scenario s = parsed(
       "ground on\n"
-      "ground start 55.5912 37.2611 heading 350\n"
+      "ground start 55.5912 63.2611 heading 350\n"
       "ground towSpeedPerUnit = 0.5\n"
       "ground brakeHolds = off\n"
       "@10 position -33.9 151.2 heading 90\n"
       "run 100\n"
       "expect ground within 30 m of anchor \"Gauges/TUG/apron.dat\" at end\n"
-      "expect ground within 5 m of 55.6011 37.2611 in 20..80\n"
+      "expect ground within 5 m of 55.6011 63.2611 in 20..80\n"
       "expect ground never within 20 m of anchor \"Gauges/TUG/apron.dat\"\n"
       "expect ground heading 90 within 3 at 50 never\n"
       "expect ground stopped\n");
@@ -388,7 +388,7 @@ TEST(GroundLines, SetupPositionAndExpectations) {
   EXPECT_TRUE(s.expectations[3].ground.never);
   EXPECT_EQ(s.expectations[4].ground.what, GroundCondition::What::Stopped);
   // Without the model, a scenario may still place the aircraft.
-  EXPECT_FALSE(parsed("@0 position 55.6 37.27 heading 0\nrun 1\n").ground.on);
+  EXPECT_FALSE(parsed("@0 position 55.6 63.27 heading 0\nrun 1\n").ground.on);
 }
 
 TEST(GroundLines, Mistakes) {

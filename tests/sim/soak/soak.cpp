@@ -137,7 +137,7 @@ std::string scenarioText(std::int64_t ticks, std::uint64_t seed, bool ground) {
       "clock 2006-06-06T12:40Z\n"
       "ipc on\n"
       "folder \"Gauges/TUG\"\n"
-      "file \"Gauges/TUG/a.dat\" <<END\n55.5 37.5 3\n0 0 0 0 0 0\n1 1 1 1 1 1\n2 2 2 2 2 2\nEND\n"
+      "file \"Gauges/TUG/a.dat\" <<END\n55.5 63.5 3\n0 0 0 0 0 0\n1 1 1 1 1 1\n2 2 2 2 2 2\nEND\n"
       "file \"gauges/Kavel_cfg/Kavel.ini\" <<END\n[Crew]\nVirtCrewBI=1\nVirtCrew2P=1\nEND\n";
   std::uniform_int_distribution<std::int64_t> when(0, ticks - 1);
   std::uniform_int_distribution<int> x(-5, kTugWidth);
