@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/scenario/numbers.h"
+#include "sim/scenario/scenario.h"
 #include "sim/scenario/words.h"
 
 namespace kavelsim {

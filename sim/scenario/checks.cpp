@@ -67,10 +67,10 @@ void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnin
   }
   for (const Expectation& expectation : scenario.expectations) {
     if (expectation.kind == Expectation::Kind::Var) check.variable(expectation.line, expectation.varName);
-    if (expectation.kind == Expectation::Kind::Effect && expectation.pattern.kind == EffectKind::Set)
-      check.variable(expectation.line, expectation.pattern.text);
+    const auto* set = std::get_if<SetEffect::Pattern>(&expectation.pattern);
+    if (expectation.kind == Expectation::Kind::Effect && set != nullptr) check.variable(expectation.line, set->name);
     for (const OrderItem& item : expectation.order)
-      if (item.pattern.kind == EffectKind::Set) check.variable(item.line, item.pattern.text);
+      if (const auto* itemSet = std::get_if<SetEffect::Pattern>(&item.pattern)) check.variable(item.line, itemSet->name);
   }
 }
 

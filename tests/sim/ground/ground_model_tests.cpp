@@ -212,7 +212,7 @@ TEST(GroundModel, TokensFollowTheAircraftAndTheScenarioCanMoveIt) {
 // Counts the ground lines of the trace.
 struct GroundLines final : EffectListener {
   std::size_t count = 0;
-  void onEffect(const Effect& effect, const Trace&) override { count += effect.kind() == EffectKind::Ground; }
+  void onEffect(const Effect& effect, const Trace&) override { count += std::holds_alternative<GroundEffect>(effect.fields); }
 };
 
 TEST(GroundModel, ATraceLineOnlyWhenTheModeTurnOrOrderChanges) {

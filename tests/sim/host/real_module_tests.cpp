@@ -91,7 +91,7 @@ TEST(RealModule, OffImageIconsRunOnEveryUpdate) {
   // The first image of each icon is traced once; the off-image icons always show their only image.
   std::vector<std::string> images;
   for (std::size_t i = 0; i < recorded.lines.size(); ++i)
-    if (recorded.kinds[i] == EffectKind::Image) images.push_back(recorded.lines[i]);
+    if (recorded.kinds[i] == kindIndex<ImageEffect>()) images.push_back(recorded.lines[i]);
   EXPECT_EQ(images, (std::vector<std::string>{"0\tAI9\timage\t1 0", "0\tSound\timage\t1 0", "0\tAircond\timage\t1 0",
                                               "0\tTug\timage\t1 1", "0\tTug\timage\t2 1"}));
 }
