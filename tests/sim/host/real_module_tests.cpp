@@ -8,6 +8,7 @@
 
 #include "sim/host/panel_host.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/gauges.h"
 #include "sim/load/gauge_table.h"
 #include "sim/load/module_loader.h"
 #include "sim/scenario/parser.h"
@@ -31,6 +32,22 @@ Loaded load(const char* path) {
   EXPECT_TRUE(table.has_value()) << error;
   if (table) loaded.table = *table;
   return loaded;
+}
+
+// kavelsim's row of each gauge is the module's: its name in table order and the bitmap its face shows.
+TEST(RealModule, EachGaugeRowIsTheModulesGauge) {
+  const Loaded loaded = load(KAVELSIM_REAL_MODULE);
+  ASSERT_EQ(loaded.table.gauges.size(), std::size(kGaugeRows));
+  for (std::size_t i = 0; i < std::size(kGaugeRows); ++i) {
+    const GaugeEntry& entry = loaded.table.gauges[i];
+    EXPECT_EQ(entry.name, kGaugeRows[i].name);
+    ASSERT_NE(entry.header, nullptr);
+    ASSERT_NE(entry.header->elementList, nullptr);
+    ASSERT_NE(entry.header->elementList[0], nullptr);
+    EXPECT_EQ(entry.header->elementList[0]->resourceId, kGaugeRows[i].face) << entry.name;
+    EXPECT_EQ(gaugeRow(entry.name), &kGaugeRows[i]);
+    EXPECT_EQ(gaugeRowOfUser(kGaugeRows[i].user), &kGaugeRows[i]);
+  }
 }
 
 TEST(RealModule, ElementListRoutinesPassTheHostsValueAndRootThrough) {
