@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "sim/interface/gauges.h"
 #include "sim/interface/known_names.h"
 #include "sim/load/gauge_faces.h"
 
@@ -51,9 +52,9 @@ std::optional<BitmapSize> faceOf(const GaugeEntry& entry) {
 }
 
 bool isKavelsys(const ModuleTable& table) {
-  if (table.gauges.size() != std::size(kavel::gauge_name::kInTableOrder)) return false;
+  if (table.gauges.size() != std::size(kGaugeRows)) return false;
   for (std::size_t i = 0; i < table.gauges.size(); ++i)
-    if (table.gauges[i].name != kavel::gauge_name::kInTableOrder[i]) return false;
+    if (table.gauges[i].name != kGaugeRows[i].name) return false;
   return true;
 }
 

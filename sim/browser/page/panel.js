@@ -360,11 +360,10 @@
     context.fillText(last[0].toFixed(5) + " N  " + last[1].toFixed(5) + " E  heading " + last[2].toFixed(1), 8, canvas.height - 8);
   }
 
-  var METRES_PER_TURN = 40007000;
-  var LONGITUDE_UNITS_PER_TURN = Math.pow(2, 48);
+  // Latitude and longitude in degrees as kavelsim turns the tokens into them; the heading, token 86.
   function position() {
-    var token = function (id) { return call("kavel_live_token", "number", ["number"], [id]); };
-    return [token(71) / METRES_PER_TURN * 360, token(72) / LONGITUDE_UNITS_PER_TURN * 360, token(86)];
+    return [flight.program._kavel_live_latitude(), flight.program._kavel_live_longitude(),
+            call("kavel_live_token", "number", ["number"], [86])];
   }
 
   function appendTrace(lines) {
