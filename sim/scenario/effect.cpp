@@ -431,12 +431,13 @@ bool shownInTrace(const Effect& effect, bool allWrites) {
 }
 
 Closeness closeness(const EffectPattern& pattern, const Effect& effect, const EffectContext& context) {
-  if (effect.kind() != pattern.index()) return Closeness::Other;
   return std::visit(
       [&](const auto& fields) {
-        const auto& own = *std::get_if<typename std::decay_t<decltype(fields)>::Pattern>(&pattern);
-        if (fields.matches(own, context)) return Closeness::Match;
-        return fields.sameSubject(own, context) ? Closeness::SameSubject : Closeness::SameKind;
+        // A pattern of another kind holds no pattern of this one.
+        const auto* own = std::get_if<typename std::decay_t<decltype(fields)>::Pattern>(&pattern);
+        if (own == nullptr) return Closeness::Other;
+        if (fields.matches(*own, context)) return Closeness::Match;
+        return fields.sameSubject(*own, context) ? Closeness::SameSubject : Closeness::SameKind;
       },
       effect.fields);
 }

@@ -1,6 +1,8 @@
 #include "sim/trace/effect_tables.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "sim/scenario/effect.h"
@@ -27,7 +29,22 @@ std::string exampleLine() {
   return trace.textLine(Effect{example.tick, source, example.fields});
 }
 
-std::string code(std::string_view text) { return "`" + std::string(text) + "`"; }
+std::string code(std::string_view text) {
+  std::string out = "`";
+  out.append(text);
+  out += '`';
+  return out;
+}
+
+// A row of a Markdown table, with its line feed.
+void addRow(std::string& table, std::initializer_list<std::string_view> cells) {
+  for (const std::string_view cell : cells) {
+    table += "| ";
+    table.append(cell);
+    table += ' ';
+  }
+  table += "|\n";
+}
 
 }  // namespace
 
@@ -35,8 +52,11 @@ std::string expectationTable() {
   std::string table = "| expectation | holds when the trace has |\n|---|---|\n";
   forEachKind([&]<typename Kind>(Kind*) {
     if constexpr (Expectable<Kind>) {
-      for (const ExpectationWords& words : Kind::kExpectations)
-        table += "| " + code("expect " + std::string(words.words)) + " | " + std::string(words.meaning) + " |\n";
+      for (const ExpectationWords& words : Kind::kExpectations) {
+        std::string expectation = "expect ";
+        expectation.append(words.words);
+        addRow(table, {code(expectation), words.meaning});
+      }
     }
   });
   return table;
@@ -44,15 +64,13 @@ std::string expectationTable() {
 
 std::string traceKindTable() {
   std::string table = "| kind | arguments | example |\n|---|---|---|\n";
-  forEachKind([&]<typename Kind>(Kind*) {
-    table += "| " + code(Kind::kName) + " | " + std::string(Kind::kArguments) + " | " + code(exampleLine<Kind>()) + " |\n";
-  });
+  forEachKind([&]<typename Kind>(Kind*) { addRow(table, {code(Kind::kName), Kind::kArguments, code(exampleLine<Kind>())}); });
   return table;
 }
 
 std::string jsonFieldsTable() {
   std::string table = "| kind | fields of `args` |\n|---|---|\n";
-  forEachKind([&]<typename Kind>(Kind*) { table += "| " + code(Kind::kName) + " | " + std::string(Kind::kJsonFields) + " |\n"; });
+  forEachKind([&]<typename Kind>(Kind*) { addRow(table, {code(Kind::kName), Kind::kJsonFields}); });
   return table;
 }
 
