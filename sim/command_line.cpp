@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/scenario/numbers.h"
+#include "sim/scenario/scenario.h"
 #include "sim/scenario/words.h"
 
 namespace kavelsim {
@@ -13,22 +14,6 @@ struct Failure {
 };
 
 const std::vector<std::string> kCommands = {"run", "render", "gauges", "recordings", "interface", "route", "help"};
-
-// The options a command takes, for the nearest spelling of a mistyped one.
-std::vector<std::string> optionsOf(Options::Command command) {
-  switch (command) {
-    case Options::Command::Run:
-      return {"--trace", "--trace-format", "--sim-root", "--in-place", "--module", "--all-writes", "--timeline",
-              "--report", "--audio", "--track"};
-    case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module"};
-    case Options::Command::Gauges: return {"--module"};
-    case Options::Command::Interface: return {"--state-file", "--recordings", "--crew-flow"};
-    case Options::Command::Route: return {"--near", "--svg", "--fly", "--from", "--module"};
-    case Options::Command::Recordings:
-    case Options::Command::Help: break;
-  }
-  return {};
-}
 
 class Arguments {
  public:
@@ -67,6 +52,188 @@ void setOnce(std::optional<std::string>& slot, const std::string& name, std::str
   slot = std::move(value);
 }
 
+void setFlagOnce(bool& flag, const std::string& name) {
+  if (flag) throw Failure{"option " + name + " given twice"};
+  flag = true;
+}
+
+// What the options of one command line are read into.
+struct Parsing {
+  Arguments& arguments;
+  Options& options;
+  bool formatGiven = false;
+  bool allWritesGiven = false;
+  std::optional<std::string> at;
+};
+
+using Value = std::optional<std::string>;
+
+// The commands an option belongs to. Bits.
+enum CommandBits : std::uint8_t { kRun = 1, kRender = 2, kGauges = 4, kInterface = 8, kRoute = 16 };
+
+std::uint8_t commandBit(Options::Command command) {
+  switch (command) {
+    case Options::Command::Run: return kRun;
+    case Options::Command::Render: return kRender;
+    case Options::Command::Gauges: return kGauges;
+    case Options::Command::Interface: return kInterface;
+    case Options::Command::Route: return kRoute;
+    case Options::Command::Recordings:
+    case Options::Command::Help: break;
+  }
+  return 0;
+}
+
+void interfacePart(Parsing& p, const std::string& name, const Value& value) {
+  if (p.options.interfacePart != Options::InterfacePart::Reference)
+    throw Failure{"interface takes one of --state-file, --recordings and --crew-flow"};
+  if (name == "--state-file" || name == "--crew-flow") {
+    if (value) throw Failure{"option " + name + " takes no value"};
+    p.options.interfacePart = name == "--state-file" ? Options::InterfacePart::StateFile : Options::InterfacePart::CrewFlow;
+  } else {
+    p.options.interfacePart = Options::InterfacePart::Recordings;
+    p.options.recordingFolder = optionValue(p.arguments, name, value);
+  }
+}
+
+// One option of the command line: its name, its argument as the usage writes it, whether it may be
+// written --name=VALUE (else such a word is no option of the command), the commands that take it, and
+// what it does. In the order a mistyped option's nearest spellings are offered.
+struct OptionRow {
+  const char* name;
+  const char* argument;  // empty: none
+  bool inlineValue;
+  std::uint8_t commands;
+  void (*apply)(Parsing& p, const std::string& name, const Value& value);
+};
+
+constexpr OptionRow kOptions[] = {
+    {"--trace", "FILE|-", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.trace, name, optionValue(p.arguments, name, value));
+     }},
+    {"--trace-format", "text|jsonl", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setFlagOnce(p.formatGiven, name);
+       const std::string format = optionValue(p.arguments, name, value);
+       if (format == "text") {
+         p.options.traceFormat = TraceFormat::Text;
+       } else if (format == "jsonl") {
+         p.options.traceFormat = TraceFormat::Jsonl;
+       } else {
+         throw Failure{"--trace-format is text or jsonl, not '" + format + "'"};
+       }
+     }},
+    {"--at", "TICK", true, kRender,
+     [](Parsing& p, const std::string& name, const Value& value) { setOnce(p.at, name, optionValue(p.arguments, name, value)); }},
+    {"--near", "LAT LON", false, kRoute,
+     [](Parsing& p, const std::string&, const Value&) {
+       if (p.options.nearLatitude) throw Failure{"option --near given twice"};
+       p.options.nearLatitude = degrees(p.arguments, "--near", "latitude");
+       p.options.nearLongitude = degrees(p.arguments, "--near", "longitude");
+     }},
+    {"--svg", "OUT.svg", true, kRoute,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.svg, name, optionValue(p.arguments, name, value));
+     }},
+    {"--fly", "", false, kRoute, [](Parsing& p, const std::string& name, const Value&) { setFlagOnce(p.options.fly, name); }},
+    {"--from", "LAT LON heading H", false, kRoute,
+     [](Parsing& p, const std::string&, const Value&) {
+       if (p.options.fromLatitude) throw Failure{"option --from given twice"};
+       p.options.fromLatitude = degrees(p.arguments, "--from", "latitude", -90.0, 90.0);
+       p.options.fromLongitude = degrees(p.arguments, "--from", "longitude", -180.0, 180.0);
+       if (p.arguments.atEnd() || p.arguments.take() != "heading")
+         throw Failure{"--from needs a latitude, a longitude and heading H in degrees"};
+       p.options.fromHeading = degrees(p.arguments, "--from", "heading", 0.0, 360.0);
+     }},
+    {"--state-file", "", true, kInterface, interfacePart},
+    {"--recordings", "sound|crew|stewardess", true, kInterface, interfacePart},
+    {"--crew-flow", "", true, kInterface, interfacePart},
+    {"--sim-root", "DIR", true, kRun | kRender,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.simRoot, name, optionValue(p.arguments, name, value));
+     }},
+    {"--in-place", "", false, kRun | kRender,
+     [](Parsing& p, const std::string& name, const Value&) { setFlagOnce(p.options.inPlace, name); }},
+    {"--module", "PATH", true, kRun | kRender | kGauges | kRoute,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.module, name, optionValue(p.arguments, name, value));
+     }},
+    {"--all-writes", "", false, kRun,
+     [](Parsing& p, const std::string& name, const Value&) {
+       setFlagOnce(p.allWritesGiven, name);
+       p.options.allWrites = true;
+     }},
+    {"--timeline", "FILE|-", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.timeline, name, optionValue(p.arguments, name, value));
+     }},
+    {"--report", "FILE.html", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.report, name, optionValue(p.arguments, name, value));
+     }},
+    {"--audio", "FILE.wav", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.audio, name, optionValue(p.arguments, name, value));
+     }},
+    {"--track", "FILE.csv", true, kRun,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.track, name, optionValue(p.arguments, name, value));
+     }},
+};
+
+// The options a command takes, for the nearest spelling of a mistyped one.
+std::vector<std::string> optionsOf(Options::Command command) {
+  std::vector<std::string> names;
+  for (const OptionRow& row : kOptions)
+    if ((row.commands & commandBit(command)) != 0) names.emplace_back(row.name);
+  return names;
+}
+
+const OptionRow* optionRow(std::string_view name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+// The usage: each {--name} stands for the option's name and its argument as its row writes them.
+constexpr const char* kUsage =
+    "usage: kavelsim run FILE.scn [{--trace}] [{--trace-format}] [{--sim-root} [{--in-place}]]\n"
+    "                            [{--module}] [{--all-writes}] [{--timeline}] [{--report}]\n"
+    "                            [{--audio}] [{--track}]\n"
+    "       kavelsim render FILE.scn GAUGE {--at} OUT.png [{--sim-root} [{--in-place}]] [{--module}]\n"
+    "       kavelsim render FILE.scn track [{--at}] OUT.png   (the ground model's track)\n"
+    "       kavelsim gauges [{--module}]\n"
+    "       kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"
+    "       kavelsim route FILE.dat [{--near}] [{--svg}]\n"
+    "                               [{--fly} [{--from}] [{--module}]]\n"
+    "       kavelsim recordings          (each recording the module plays, and what it says)\n"
+    "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
+    "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
+    "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
+    "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
+    "      2 no such file\n";
+
+std::string usageFromTable() {
+  const std::string_view layout = kUsage;
+  std::string text;
+  std::size_t at = 0;
+  while (at < layout.size()) {
+    const std::size_t open = layout.find('{', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = layout.find('}', open);
+    text.append(layout.substr(at, open - at));
+    const OptionRow* row = optionRow(layout.substr(open + 1, close - open - 1));
+    if (row != nullptr) {
+      text += row->name;
+      if (row->argument[0] != '\0') text += std::string(" ") + row->argument;
+    }
+    at = close + 1;
+  }
+  text.append(layout.substr(at));
+  return text;
+}
+
 Options parse(const std::vector<std::string>& list) {
   Arguments arguments(list);
   Options options;
@@ -90,11 +257,9 @@ Options parse(const std::vector<std::string>& list) {
   } else {
     throw Failure{"unknown command '" + command + "'" + didYouMean(nearestNames(command, kCommands), "'")};
   }
-  bool formatGiven = false;
-  bool allWritesGiven = false;
+  Parsing parsing{arguments, options, false, false, std::nullopt};
   std::optional<std::string> scenario;
   std::vector<std::string> positional;
-  std::optional<std::string> at;
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
@@ -113,78 +278,14 @@ Options parse(const std::vector<std::string>& list) {
     }
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
-    const std::optional<std::string> inlineValue =
-        equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
-    const bool forRun = options.command == Options::Command::Run;
-    const bool forRender = options.command == Options::Command::Render;
-    const bool forInterface = options.command == Options::Command::Interface;
-    const bool forRoute = options.command == Options::Command::Route;
-    if (forRoute && name == "--near" && !inlineValue) {
-      if (options.nearLatitude) throw Failure{"option --near given twice"};
-      options.nearLatitude = degrees(arguments, "--near", "latitude");
-      options.nearLongitude = degrees(arguments, "--near", "longitude");
-    } else if (forRoute && name == "--fly" && !inlineValue) {
-      if (options.fly) throw Failure{"option --fly given twice"};
-      options.fly = true;
-    } else if (forRoute && name == "--from" && !inlineValue) {
-      if (options.fromLatitude) throw Failure{"option --from given twice"};
-      options.fromLatitude = degrees(arguments, "--from", "latitude", -90.0, 90.0);
-      options.fromLongitude = degrees(arguments, "--from", "longitude", -180.0, 180.0);
-      if (arguments.atEnd() || arguments.take() != "heading")
-        throw Failure{"--from needs a latitude, a longitude and heading H in degrees"};
-      options.fromHeading = degrees(arguments, "--from", "heading", 0.0, 360.0);
-    } else if (forRoute && name == "--svg") {
-      setOnce(options.svg, name, optionValue(arguments, name, inlineValue));
-    } else if (forInterface && (name == "--state-file" || name == "--recordings" || name == "--crew-flow")) {
-      if (options.interfacePart != Options::InterfacePart::Reference)
-        throw Failure{"interface takes one of --state-file, --recordings and --crew-flow"};
-      if (name == "--state-file" || name == "--crew-flow") {
-        if (inlineValue) throw Failure{"option " + name + " takes no value"};
-        options.interfacePart =
-            name == "--state-file" ? Options::InterfacePart::StateFile : Options::InterfacePart::CrewFlow;
-      } else {
-        options.interfacePart = Options::InterfacePart::Recordings;
-        options.recordingFolder = optionValue(arguments, name, inlineValue);
-      }
-    } else if (!forInterface && options.command != Options::Command::Recordings && name == "--module") {
-      setOnce(options.module, name, optionValue(arguments, name, inlineValue));
-    } else if ((forRun || forRender) && name == "--sim-root") {
-      setOnce(options.simRoot, name, optionValue(arguments, name, inlineValue));
-    } else if ((forRun || forRender) && name == "--in-place" && !inlineValue) {
-      if (options.inPlace) throw Failure{"option --in-place given twice"};
-      options.inPlace = true;
-    } else if (forRender && name == "--at") {
-      setOnce(at, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--timeline") {
-      setOnce(options.timeline, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--report") {
-      setOnce(options.report, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--audio") {
-      setOnce(options.audio, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--track") {
-      setOnce(options.track, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--trace") {
-      setOnce(options.trace, name, optionValue(arguments, name, inlineValue));
-    } else if (forRun && name == "--trace-format") {
-      if (formatGiven) throw Failure{"option --trace-format given twice"};
-      formatGiven = true;
-      const std::string format = optionValue(arguments, name, inlineValue);
-      if (format == "text") {
-        options.traceFormat = TraceFormat::Text;
-      } else if (format == "jsonl") {
-        options.traceFormat = TraceFormat::Jsonl;
-      } else {
-        throw Failure{"--trace-format is text or jsonl, not '" + format + "'"};
-      }
-    } else if (forRun && name == "--all-writes" && !inlineValue) {
-      if (allWritesGiven) throw Failure{"option --all-writes given twice"};
-      allWritesGiven = true;
-      options.allWrites = true;
-    } else {
+    const Value inlineValue = equals == std::string::npos ? std::nullopt : Value(argument.substr(equals + 1));
+    const OptionRow* row = optionRow(name);
+    if (row == nullptr || (row->commands & commandBit(options.command)) == 0 || (inlineValue && !row->inlineValue))
       throw Failure{"unknown option '" + argument + "' for " + command +
                     didYouMean(nearestNames(name, optionsOf(options.command)), "'")};
-    }
+    row->apply(parsing, name, inlineValue);
   }
+  const std::optional<std::string>& at = parsing.at;
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
   if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module))
     throw Failure{std::string(options.fromLatitude ? "--from" : "--module") + " belongs to --fly"};
@@ -224,21 +325,8 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 }
 
 const char* usageText() {
-  return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]\n"
-         "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
-         "                            [--audio FILE.wav] [--track FILE.csv]\n"
-         "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]\n"
-         "       kavelsim render FILE.scn track [--at TICK] OUT.png   (the ground model's track)\n"
-         "       kavelsim gauges [--module PATH]\n"
-         "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
-         "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
-         "                               [--fly [--from LAT LON heading H] [--module PATH]]\n"
-         "       kavelsim recordings          (each recording the module plays, and what it says)\n"
-         "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
-         "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
-         "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
-         "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
-         "      2 no such file\n";
+  static const std::string text = usageFromTable();
+  return text.c_str();
 }
 
 }  // namespace kavelsim

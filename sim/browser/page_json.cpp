@@ -8,7 +8,7 @@
 #include "sim/interface/panel_interface_data.h"
 #include "sim/interface/tokens.h"
 #include "sim/scenario/numbers.h"
-#include "sim/trace/effect.h"
+#include "sim/scenario/effect.h"
 
 namespace kavelsim {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "module/catalogue.h"
 #include "platform/memory/memory_files.h"
 #include "sim/browser/live_session.h"
 #include "sim/browser/page_json.h"
@@ -21,7 +22,8 @@
 #include "sim/interface/known_names.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
-#include "sim/trace/effect.h"
+#include "sim/scenario/effect.h"
+#include "sim/scenario/ground_setup.h"
 
 namespace kavelsim {
 namespace {
@@ -108,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE void kavel_live_set_token(int id, double value) {
 }
 EMSCRIPTEN_KEEPALIVE double kavel_live_var(const char* name) { return live().variable(name); }
 EMSCRIPTEN_KEEPALIVE double kavel_live_token(int id) { return live().token(static_cast<std::uint32_t>(id)); }
+// Where the aircraft stands, in degrees, from tokens 71 and 72 as the ground model reads them.
+EMSCRIPTEN_KEEPALIVE double kavel_live_latitude() { return latitudeOfToken(live().token(kavel::token::kLatitude)); }
+EMSCRIPTEN_KEEPALIVE double kavel_live_longitude() { return longitudeOfToken(live().token(kavel::token::kLongitude)); }
 EMSCRIPTEN_KEEPALIVE int kavel_live_finish() { return live().finish(); }
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_take_trace() { return kept(kLiveTrace, live().takeTrace()); }
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_take_sounds() { return kept(kLiveSounds, live().takeSounds()); }

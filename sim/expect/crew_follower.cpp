@@ -17,12 +17,12 @@ using flow::Condition;
 using flow::CrewPhase;
 
 // The phase the gear-down jump leaves the crew in; its message box is the only sign of it.
-constexpr int kGearDownJumpPhase = 15;
-constexpr int kEngineStart = 4;
-constexpr int kTakeoff = 11;
-constexpr int kClimb = 12;
-constexpr int kCruise = 14;
-constexpr int kDescent = 15;
+constexpr int kGearDownJumpPhase = flow::phase::kDescent;
+constexpr int kEngineStart = flow::phase::kEngineStart;
+constexpr int kBeforeTakeoff = flow::phase::kBeforeTakeoff;
+constexpr int kTakeoff = flow::phase::kTakeoff;
+constexpr int kClimb = flow::phase::kClimb;
+constexpr int kDescent = flow::phase::kDescent;
 constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
 constexpr std::string_view kCrewFolder = "\\crew\\";
 // Recordings that mark the steps of a phase: an engine start cleared and run up, the last take-off
@@ -31,9 +31,6 @@ constexpr std::string_view kEngineCleared = "gnd_eng";
 constexpr std::string_view kEngineRunning = "bi_eng";
 constexpr std::string_view kEngineStarting = "bi_engstart";
 constexpr std::string_view kVTwo = "bi_V2.wav";
-// Joining a flight: airborne above this height (truncated), the climb from the second one up.
-constexpr std::int32_t kAirborneAbove = 50;
-constexpr std::int32_t kClimbFrom = 1500;
 // The descent's first step: the nose down, token 65 / 256 truncated below -2.
 constexpr double kPitchScale = 1.0 / 256.0;
 constexpr std::int32_t kNoseDownBelow = -2;
@@ -155,7 +152,7 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
     return;
   }
   // A press below the cruise while airborne joins the flight first, as an idle crew does.
-  if (phase_ < kCruise && joinFlight(host)) entry = crewPhaseOf(phase_);
+  if (phase_ < flow::kJoinFlight.pressedBelow && joinFlight(host)) entry = crewPhaseOf(phase_);
   if (entry != nullptr && entry->button != flow::Button::Nothing && entry->next >= 0 && !pending_ &&
       allHold(entry->buttonNeeds, host, savedSetting_))
     enter(entry->next);
@@ -170,8 +167,8 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
 
 bool CrewFollower::joinFlight(const PanelHost& host) {
   const std::int32_t height = truncateToInt32(host.token(kavel::token::kHeight));
-  if (height <= kAirborneAbove || !(host.token(kavel::token::kAirspeed) > 0.0)) return false;
-  enter(height < kClimbFrom ? kDescent : kClimb);
+  if (height <= flow::kJoinFlight.airborneAbove || !(host.token(kavel::token::kAirspeed) > 0.0)) return false;
+  enter(height < flow::kJoinFlight.climbFrom ? flow::kJoinFlight.descent : flow::kJoinFlight.climb);
   pending_ = false;
   savedSetting_ = static_cast<float>(host.token(kavel::token::kAltimeterSetting));
   return true;
@@ -191,7 +188,7 @@ bool CrewFollower::endOfTick(std::int64_t tick, const PanelHost& host) {
     press(*pressTick_, host);
     pressTick_.reset();
   }
-  if (phase_ == kClimb || phase_ == kClimb - 2)
+  if (phase_ == kClimb || phase_ == kBeforeTakeoff)
     savedSetting_ = static_cast<float>(host.token(kavel::token::kAltimeterSetting));
   if (phase_ == kDescent && !pending_ &&
       truncateToInt32(host.token(kavel::token::kPitchScaled) * kPitchScale) < kNoseDownBelow)

@@ -14,10 +14,7 @@ namespace kavelsim {
 namespace {
 
 constexpr std::size_t kFileLinesShown = 5;
-constexpr std::size_t kKindCount = std::variant_size_v<EffectFields>;
 const TickRange kWholeRun{};
-
-std::size_t indexOf(EffectKind kind) { return static_cast<std::size_t>(kind); }
 
 std::string describeRange(const std::optional<TickRange>& range) {
   if (!range) return "in the whole run";
@@ -88,7 +85,13 @@ VarOutcome lookAtVar(const Expectation& expectation, std::int64_t tick, std::int
 // --- Subjects ---------------------------------------------------------------------------------------------
 
 ExpectationChecker::ExpectationChecker(const Scenario& scenario)
-    : scenario_(scenario), ground_(scenario), byText_(kKindCount), byNumber_(kKindCount), byGauge_(kKindCount) {
+    : scenario_(scenario),
+      ground_(scenario),
+      byText_(kEffectKinds),
+      byNumber_(kEffectKinds),
+      byTextId_(kEffectKinds),
+      byGauge_(kEffectKinds),
+      anyGauge_(kEffectKinds, kNoSubject) {
   std::size_t effects = 0;
   std::size_t orders = 0;
   for (const Expectation& expectation : scenario.expectations) {
@@ -128,28 +131,21 @@ std::int32_t ExpectationChecker::subjectOf(const EffectPattern& pattern) {
     }
     return slot;
   };
-  const std::size_t kind = indexOf(pattern.kind);
-  switch (pattern.kind) {
-    case EffectKind::Set:
-    case EffectKind::Wave:
-    case EffectKind::Command:
-    case EffectKind::Box:
-    case EffectKind::Image: return made(byText_[kind].try_emplace(pattern.text, kNoSubject).first->second);
-    case EffectKind::Click:
-      if (pattern.anyGauge) return made(anyGaugeClick_);
-      return made(byText_[kind].try_emplace(pattern.text, kNoSubject).first->second);
-    case EffectKind::Key:
-    case EffectKind::Pause:
-    case EffectKind::Window:
-    case EffectKind::Ipc: return made(byNumber_[kind].try_emplace(pattern.id, kNoSubject).first->second);
-    case EffectKind::Ground: break;  // the ground model's lines are looked at through its state
+  const std::size_t kind = pattern.index();
+  const SubjectKey subject = kavelsim::subjectOf(pattern);
+  switch (subject.by) {
+    case SubjectKey::By::Text:
+    case SubjectKey::By::Gauge: return made(byText_[kind].try_emplace(std::string(subject.text), kNoSubject).first->second);
+    case SubjectKey::By::Number: return made(byNumber_[kind].try_emplace(subject.number, kNoSubject).first->second);
+    case SubjectKey::By::AnyGauge: return made(anyGauge_[kind]);
+    case SubjectKey::By::Nothing: break;
   }
   // A kind without subjects of its own: all its effects are one subject.
   return made(byNumber_[kind].try_emplace(0, kNoSubject).first->second);
 }
 
 std::int32_t ExpectationChecker::subjectOf(const Effect& effect, const Trace& trace) {
-  const std::size_t kind = indexOf(effect.kind());
+  const std::size_t kind = effect.kind();
   // Nothing looks at this kind: the common case, and the quickest.
   if (byText_[kind].empty() && byNumber_[kind].empty()) return kNoSubject;
   const auto text = [&](std::string_view key) {
@@ -160,35 +156,30 @@ std::int32_t ExpectationChecker::subjectOf(const Effect& effect, const Trace& tr
     const auto found = byNumber_[kind].find(key);
     return found == byNumber_[kind].end() ? kNoSubject : found->second;
   };
-  switch (effect.kind()) {
-    case EffectKind::Set: {
-      const SetEffect& set = std::get<SetEffect>(effect.fields);
-      if (set.variable < 0) return text(set.name);
-      const auto id = static_cast<std::size_t>(set.variable);
-      if (id >= byVariable_.size()) byVariable_.resize(id + 1, kNotLookedUp);
-      if (byVariable_[id] == kNotLookedUp) byVariable_[id] = text(set.name);  // once a variable
-      return byVariable_[id];
+  const SubjectKey subject = kavelsim::subjectOf(effect);
+  switch (subject.by) {
+    case SubjectKey::By::Text: {
+      if (subject.textId < 0) return text(subject.text);
+      std::vector<std::int32_t>& byId = byTextId_[kind];
+      const auto id = static_cast<std::size_t>(subject.textId);
+      if (id >= byId.size()) byId.resize(id + 1, kNotLookedUp);
+      if (byId[id] == kNotLookedUp) byId[id] = text(subject.text);  // once a text
+      return byId[id];
     }
-    case EffectKind::Wave: return text(std::get<WaveEffect>(effect.fields).path);
-    case EffectKind::Command: return text(std::get<CommandEffect>(effect.fields).text);
-    case EffectKind::Box: return text(std::get<BoxEffect>(effect.fields).text);
-    case EffectKind::Key: return number(std::get<KeyEffect>(effect.fields).id);
-    case EffectKind::Pause: return number(std::get<PauseEffect>(effect.fields).ms);
-    case EffectKind::Window: return number(std::get<WindowEffect>(effect.fields).id);
-    case EffectKind::Ipc: return number(std::get<IpcEffect>(effect.fields).offset);
-    case EffectKind::Click:
-    case EffectKind::Image: return gaugeSubject(effect.kind(), effect.source, trace);
-    case EffectKind::Ground: break;
+    case SubjectKey::By::Number: return number(subject.number);
+    case SubjectKey::By::Gauge:
+    case SubjectKey::By::AnyGauge: return gaugeSubject(kind, effect.source, trace);
+    case SubjectKey::By::Nothing: break;
   }
   return number(0);
 }
 
 // A gauge's subject by its trace source, its name looked up once a source.
-std::int32_t ExpectationChecker::gaugeSubject(EffectKind kind, std::uint32_t source, const Trace& trace) {
-  std::vector<std::int32_t>& bySource = byGauge_[indexOf(kind)];
+std::int32_t ExpectationChecker::gaugeSubject(std::size_t kind, std::uint32_t source, const Trace& trace) {
+  std::vector<std::int32_t>& bySource = byGauge_[kind];
   if (source >= bySource.size()) bySource.resize(source + 1, kNotLookedUp);
   if (bySource[source] == kNotLookedUp) {
-    const TextSubjects& gauges = byText_[indexOf(kind)];
+    const TextSubjects& gauges = byText_[kind];
     const auto found = gauges.find(std::string_view(trace.sourceName(source)));
     bySource[source] = found == gauges.end() ? kNoSubject : found->second;
   }
@@ -205,7 +196,7 @@ void ExpectationChecker::advance(OrderCheck& order) {
 
 void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
   const std::int32_t subject = subjectOf(effect, trace);
-  const std::int32_t anyGauge = effect.kind() == EffectKind::Click ? anyGaugeClick_ : kNoSubject;
+  const std::int32_t anyGauge = anyGauge_[effect.kind()];
   if (subject == kNoSubject && anyGauge == kNoSubject) return;
   const EffectContext context = trace.context(effect);
   for (const std::int32_t index : {subject, anyGauge}) {

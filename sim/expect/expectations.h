@@ -94,7 +94,7 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   std::int32_t subjectOf(const EffectPattern& pattern);
   // The subject of an effect, or kNoSubject when no expectation looks at it.
   std::int32_t subjectOf(const Effect& effect, const Trace& trace);
-  std::int32_t gaugeSubject(EffectKind kind, std::uint32_t source, const Trace& trace);
+  std::int32_t gaugeSubject(std::size_t kind, std::uint32_t source, const Trace& trace);
   void advance(OrderCheck& order);
 
   const Scenario& scenario_;
@@ -105,9 +105,9 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   std::vector<Subject> subjects_;
   std::vector<TextSubjects> byText_;    // by kind: variable names, paths, texts, gauges
   std::vector<std::unordered_map<std::uint32_t, std::int32_t>> byNumber_;  // by kind: ids, offsets
-  std::vector<std::int32_t> byVariable_;                   // set: by the host's id of the variable
-  std::vector<std::vector<std::int32_t>> byGauge_;         // click, image: by trace source
-  std::int32_t anyGaugeClick_ = kNoSubject;                // clicks on whatever gauge
+  std::vector<std::vector<std::int32_t>> byTextId_;        // by kind: by the number the host gives a text
+  std::vector<std::vector<std::int32_t>> byGauge_;         // by kind: by trace source
+  std::vector<std::int32_t> anyGauge_;                     // by kind: the effects of whatever gauge
   std::vector<OrderCheck*> moved_;                         // blocks an effect moved on
 };
 

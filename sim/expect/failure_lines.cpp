@@ -12,7 +12,6 @@
 namespace kavelsim {
 namespace {
 
-constexpr std::size_t kKindCount = std::variant_size_v<EffectFields>;
 constexpr std::int64_t kLastTick = std::numeric_limits<std::int64_t>::max();
 // Before a `var` expectation fails, its nearest lines are the latest ones: a target after them all.
 constexpr TickRange kLater{kLastTick, kLastTick};
@@ -22,8 +21,9 @@ constexpr std::string_view kCrewRecordings = "play gauges\\Kavel_cfg\\crew\\";
 constexpr std::string_view kCrewGauge = kavel::gauge_name::kCrew;
 
 bool looksForCrewRecording(const Expectation& expectation) {
-  return expectation.kind == Expectation::Kind::Effect && expectation.pattern.kind == EffectKind::Command &&
-         expectation.pattern.text.find(kCrewRecordings) != std::string::npos;
+  const auto* command = std::get_if<CommandEffect::Pattern>(&expectation.pattern);
+  return expectation.kind == Expectation::Kind::Effect && command != nullptr &&
+         command->text.find(kCrewRecordings) != std::string::npos;
 }
 
 template <typename Item, typename Drop>
@@ -95,7 +95,7 @@ void NearestLines::print(std::ostream& report, const char* whenEmpty) const {
 // --- The lines of the failed expectations ----------------------------------------------------------------
 
 FailureLines::FailureLines(const Scenario& scenario, const std::vector<bool>& failed)
-    : scenario_(scenario), byKind_(kKindCount), fedOrders_(kKindCount) {
+    : scenario_(scenario), byKind_(kEffectKinds), fedOrders_(kEffectKinds) {
   const auto wanted = [&](std::size_t i, Expectation::Kind kind) {
     return i < failed.size() && failed[i] && scenario.expectations[i].kind == kind;
   };
@@ -117,12 +117,10 @@ FailureLines::FailureLines(const Scenario& scenario, const std::vector<bool>& fa
       EffectLines& lines =
           effects_.emplace_back(EffectLines{i, &expectation, NearestLines(expectation.range.value_or(kWholeRun))});
       const Watch watch{&expectation.pattern, &lines.nearest};
-      byKind_[static_cast<std::size_t>(expectation.pattern.kind)].push_back(watch);
+      byKind_[expectation.pattern.index()].push_back(watch);
       starving_.push_back(watch);
     } else if (wanted(i, Expectation::Kind::Var)) {
-      EffectPattern writes;
-      writes.kind = EffectKind::Set;
-      writes.text = expectation.varName;
+      EffectPattern writes{std::in_place_type<SetEffect::Pattern>, SetEffect::Pattern{expectation.varName, std::nullopt}};
       vars_.emplace_back(VarLines{i, &expectation, std::move(writes), PanelHost::kNoVariable, false, NearestLines(kLater)});
     } else if (wanted(i, Expectation::Kind::Order)) {
       const TickRange range = expectation.range.value_or(kWholeRun);
@@ -138,7 +136,7 @@ FailureLines::FailureLines(const Scenario& scenario, const std::vector<bool>& fa
   });
   for (VarLines& lines : vars_) {
     const Watch watch{&lines.writes, &lines.nearest};
-    byKind_[static_cast<std::size_t>(EffectKind::Set)].push_back(watch);
+    byKind_[kindIndex<SetEffect>()].push_back(watch);
     starving_.push_back(watch);
   }
   for (OrderLines& lines : orders_)
@@ -164,7 +162,7 @@ void FailureLines::followCrew(const Effect& effect, const Trace& trace) {
 void FailureLines::onEffect(const Effect& effect, const Trace& trace) {
   if (crew_) followCrew(effect, trace);
   const EffectContext context = trace.context(effect);
-  for (const Watch& watch : byKind_[static_cast<std::size_t>(effect.kind())])
+  for (const Watch& watch : byKind_[effect.kind()])
     watch.nearest->offer(effect, trace, closeness(*watch.pattern, effect, context));
   if (!starving_.empty()) {
     dropIf(starving_, [](const Watch& watch) { return watch.nearest->seenKind(); });
@@ -200,7 +198,7 @@ void FailureLines::feedOrders(const Effect& effect, const Trace& trace, const Ef
     hungryOrders_.push_back(pendingOrders_.back());
     pendingOrders_.pop_back();
   }
-  std::vector<OrderLines*>& fed = fedOrders_[static_cast<std::size_t>(effect.kind())];
+  std::vector<OrderLines*>& fed = fedOrders_[effect.kind()];
   bool hungryMoved = false;
   bool fedMoved = false;
   for (OrderLines* order : hungryOrders_) hungryMoved = feed(*order, effect, trace, context) || hungryMoved;
@@ -216,7 +214,7 @@ void FailureLines::feedOrders(const Effect& effect, const Trace& trace, const Ef
   if (hungryMoved) {
     dropIf(hungryOrders_, [&](OrderLines* order) {
       if (!order->done && !order->hungry) {
-        fedOrders_[static_cast<std::size_t>(order->expectation->order[order->item].pattern.kind)].push_back(order);
+        fedOrders_[order->expectation->order[order->item].pattern.index()].push_back(order);
       }
       return order->done || !order->hungry;
     });

@@ -77,7 +77,7 @@ void printScenarioProblems(const std::string& path, ScenarioReading& reading, st
 void RecordFeed::onEffect(const Effect& effect, const Trace& trace) {
   // The ground model tells its own story to the readers for people (RunOutputs::watchGround), in words
   // rather than its trace lines.
-  if (!shownInTrace(effect, false) || effect.kind() == EffectKind::Ground) return;
+  if (!shownInTrace(effect, false) || std::holds_alternative<GroundEffect>(effect.fields)) return;
   arguments_.clear();
   Trace::appendArguments(arguments_, effect);
   consumer_.consume(EffectRecord{effect.tick, trace.sourceName(effect.source), kindName(effect.kind()), arguments_});

@@ -21,6 +21,28 @@ inline constexpr double kCallsPerSecond = 18.0;
 // calls after the press, unless the last card's wait still runs then.
 inline constexpr std::int32_t kPressBringsAnnouncementAfter = 49;
 
+// The phases kavelsim follows by more than their rows' conditions (sim/expect/crew_follower.cpp).
+namespace phase {
+inline constexpr std::int32_t kEngineStart = 4;
+inline constexpr std::int32_t kBeforeTakeoff = 10;
+inline constexpr std::int32_t kTakeoff = 11;
+inline constexpr std::int32_t kClimb = 12;
+inline constexpr std::int32_t kCruise = 14;
+inline constexpr std::int32_t kDescent = 15;  // also where the gear-down jump leaves the crew
+}  // namespace phase
+
+// An idle crew, or one whose button is pressed below the cruise, joins a flight already airborne:
+// above `airborneAbove` (the height, token 57, truncated) while moving, in the climb from `climbFrom`
+// up and in the descent below it.
+struct JoinFlight {
+  std::int32_t airborneAbove;
+  std::int32_t climbFrom;
+  std::int32_t pressedBelow;  // the phase a press joins below
+  std::int32_t climb;
+  std::int32_t descent;
+};
+inline constexpr JoinFlight kJoinFlight{50, 1500, phase::kCruise, phase::kClimb, phase::kDescent};
+
 enum class Check : std::uint8_t {
   Equals,   // a
   Above,    // strictly above a
@@ -132,7 +154,7 @@ inline constexpr CrewPhase kCrewPhases[] = {
      nullptr, "", "", ""},
     {3, "APU running", "gnd_ready.wav", 0, 0, detail::kApuUp, false, Button::Nothing, {}, "bi_ai9zap.wav", 4,
      {1000, 500}, nullptr, "", "the mechanic signals with his announcement", ""},
-    {4, "engine start", "bi_ai9norm.wav", 0, 0, detail::kEnginesRunning, false, Button::Nothing, {}, nullptr, 5,
+    {phase::kEngineStart, "engine start", "bi_ai9norm.wav", 0, 0, detail::kEnginesRunning, false, Button::Nothing, {}, nullptr, 5,
      {500, 500}, "at once, while no engine start is under way (each ends with its \"engine N running\")", "",
      "for the engine that \"AI25_engsel\" selects (1, 2 or 3): below 5% the mechanic clears it (\"clear to start "
      "engine N\", and signals), above 5% the engineer says \"starting\", above 51% \"engine N running\"; an engine "
@@ -154,22 +176,22 @@ inline constexpr CrewPhase kCrewPhases[] = {
      "5; the co-pilot closes the right window (\"Okno_Right\" 0) in the last 50 calls of the countdown"},
     {9, "line-up", "cr_k3.wav", 2500, 0, detail::kLinedUp, false, Button::Ends, {}, nullptr, 10, {500, 500}, nullptr,
      "", "", ""},
-    {10, "before take-off", "cr_k4.wav", 2500, 0, detail::kReadyForTakeoff, false, Button::Ends,
+    {phase::kBeforeTakeoff, "before take-off", "cr_k4.wav", 2500, 0, detail::kReadyForTakeoff, false, Button::Ends,
      detail::kEnginesIdling, nullptr, 11, {0, 500}, nullptr, "", "",
      "while the brakes (token 320) are above 10000: the engineer's 66059 and the co-pilot's \"DUA_heat\" 1 on "
      "every call"},
-    {11, "take-off", "cr_k5.wav", 2500, 7, detail::kClimbedOut, false, Button::Nothing, {}, "cr_ta.wav", 12, kAtOnce,
+    {phase::kTakeoff, "take-off", "cr_k5.wav", 2500, 7, detail::kClimbedOut, false, Button::Nothing, {}, "cr_ta.wav", 12, kAtOnce,
      "once the take-off callouts have reached \"V two\"", "",
      "engine 2 (token 644) above 90%: \"take-off power normal\"; speed (token 551) above 98, 125, 130, 145 and 160 "
      "knots: \"one hundred twenty\", \"one hundred fifty\", \"stabiliser normal\", \"V one\", \"rotate\"; above "
      "185 knots with the height above 10 m: \"V two\"",
      "at \"V two\" the engineer retracts the gear (66079) and sends 66060; above 210 knots and 100 m, 65595"},
-    {12, "climb", nullptr, 0, 0, {}, false, Button::Only, detail::kFlag13, nullptr, 14, {1000, 500}, nullptr,
+    {phase::kClimb, "climb", nullptr, 0, 0, {}, false, Button::Only, detail::kFlag13, nullptr, 14, {1000, 500}, nullptr,
      "the crew button alone", "the crew saves the altimeter setting on every call: a change of it ends the cruise",
      ""},
-    {14, "cruise", "cr_k6.wav", 2500, 0, detail::kAltimeterReset, false, Button::Ends, {}, nullptr, 15, {0, 500},
+    {phase::kCruise, "cruise", "cr_k6.wav", 2500, 0, detail::kAltimeterReset, false, Button::Ends, {}, nullptr, 15, {0, 500},
      nullptr, "", "", ""},
-    {15, "descent", "cr_k7.wav", 2500, 2, detail::kApproachReady, false, Button::Ends, {}, nullptr, 16, {0, 500},
+    {phase::kDescent, "descent", "cr_k7.wav", 2500, 2, detail::kApproachReady, false, Button::Ends, {}, nullptr, 16, {0, 500},
      "once the announcement has played and the nose has gone down (pitch, token 65, at -768 or below)",
      "levelling off low for the approach; a press makes both steps at once", "", ""},
     {16, "approach", "cr_k8.wav", 2500, 0, detail::kLandingSet, false, Button::Ends, {}, nullptr, 17, {0, 500},

@@ -13,12 +13,15 @@ namespace kavelsim {
 struct KeyEventName {
   std::uint32_t id;
   const char* name;
-  const char* sender;  // the gauge, or "start" for the start hook
+  const char* senders[2];  // the gauges (names of the gauge table), or "start" for the start hook
   const char* when;
 };
 
 // Every key event the module sends, in the order of the panel interface.
 std::span<const KeyEventName> keyEventNames();
+
+// Who sends it, as the panel interface lists them: "Crew, Stewardess".
+std::string keyEventSender(const KeyEventName& event);
 
 // Its name, or nullptr for an id the module never sends.
 const char* keyEventName(std::uint32_t id);

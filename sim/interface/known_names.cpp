@@ -4,19 +4,15 @@
 #include <utility>
 
 #include "module/catalogue.h"
+#include "sim/interface/gauges.h"
 
 namespace kavelsim {
 namespace {
 
 std::uint16_t usersOf(std::uint16_t roles) {
-  constexpr std::pair<std::uint16_t, Users> kRoleUsers[] = {
-      {kavel::kStateFile, kStateFileUser}, {kavel::kCrew, kCrewUser},       {kavel::kCabin, kCabinUser},
-      {kavel::kTug, kTugUser},             {kavel::kAi9Gauge, kAi9User},    {kavel::kSoundGauge, kSoundUser},
-      {kavel::kAircondGauge, kAircondUser}, {kavel::kPanGauge, kPanUser},    {kavel::kSquawkGauge, kSquawkUser},
-  };
-  std::uint16_t users = kNoUser;
-  for (const auto& [role, user] : kRoleUsers)
-    if ((roles & role) != 0) users = static_cast<std::uint16_t>(users | user);
+  std::uint16_t users = (roles & kavel::kStateFile) != 0 ? kStateFileUser : kNoUser;
+  for (const GaugeRow& row : kGaugeRows)
+    if ((roles & row.user) != 0) users = static_cast<std::uint16_t>(users | row.user);
   return users;
 }
 

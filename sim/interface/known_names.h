@@ -8,21 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "module/catalogue.h"
+
 namespace kavelsim {
 
 
-// Which parts of the module use a name or a token. Bits.
+// Which parts of the module use a name or a token. Bits: the cockpit state file's, and each gauge's
+// as its row gives it (sim/interface/gauges.h), the catalogue's own.
 enum Users : std::uint16_t {
   kNoUser = 0,
-  kStateFileUser = 1,  // the cockpit state file's load and save
-  kCrewUser = 2,       // the "Crew" gauge
-  kCabinUser = 4,      // the "Stewardess" gauge
-  kTugUser = 8,        // the "Tug" gauge
-  kAi9User = 16,       // the "AI9" gauge
-  kSoundUser = 32,     // the "Sound" gauge
-  kAircondUser = 64,   // the "Aircond" gauge
-  kPanUser = 128,      // the "Pan" gauge
-  kSquawkUser = 256,   // the "Squawk" gauge
+  kStateFileUser = kavel::kStateFile,  // the cockpit state file's load and save
 };
 
 struct KnownVariable {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "module/gauge_names.h"
 #include "module/recordings.h"
+#include "sim/interface/gauges.h"
 #include "sim/interface/key_events.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface_data.h"
@@ -17,17 +17,20 @@ namespace kavelsim {
 namespace {
 
 namespace note = interface;
-namespace gauge = kavel::gauge_name;
 
+// The state file and the gauges in the order of their bits, which is the catalogue's.
 std::string usersText(std::uint16_t users) {
-  constexpr std::pair<Users, const char*> kUserWords[] = {
-      {kStateFileUser, "start (state file)"},  {kCrewUser, gauge::kCrew},       {kCabinUser, gauge::kStewardess},
-      {kTugUser, gauge::kTug},                 {kAi9User, gauge::kAi9},         {kSoundUser, gauge::kSound},
-      {kAircondUser, gauge::kAircond},         {kPanUser, gauge::kPan},         {kSquawkUser, gauge::kSquawk},
-  };
+  constexpr unsigned kBits = 16;
   std::vector<std::string> words;
-  for (const auto& [user, word] : kUserWords)
-    if ((users & user) != 0) words.emplace_back(word);
+  for (unsigned shift = 0; shift < kBits; ++shift) {
+    const auto user = static_cast<std::uint16_t>(1u << shift);
+    if ((users & user) == 0) continue;
+    if (user == kStateFileUser) {
+      words.emplace_back("start (state file)");
+    } else if (const GaugeRow* row = gaugeRowOfUser(user)) {
+      words.emplace_back(row->name);
+    }
+  }
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
   return text.empty() ? "—" : text;
@@ -147,7 +150,7 @@ void printKeyEvents(std::ostream& out) {
          "timeline and the report write them so, with the id in parentheses: \"autopilot master (66379)\".\n\n"
          "| Key event | Name | Sent by | When |\n|---|---|---|---|\n";
   for (const KeyEventName& entry : keyEventNames())
-    out << "| " << entry.id << " | " << entry.name << " | " << entry.sender << " | " << cell(entry.when) << " |\n";
+    out << "| " << entry.id << " | " << entry.name << " | " << keyEventSender(entry) << " | " << cell(entry.when) << " |\n";
   out << "\n";
 }
 

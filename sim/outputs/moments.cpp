@@ -7,6 +7,7 @@
 #include "module/catalogue.h"
 #include "module/gauge_names.h"
 #include "module/sound.h"
+#include "sim/interface/gauges.h"
 #include "sim/interface/key_events.h"
 #include "sim/interface/recordings.h"
 #include "sim/scenario/numbers.h"
@@ -16,13 +17,10 @@ namespace {
 
 constexpr std::string_view kTugGauge = kavel::gauge_name::kTug;
 
+// The gauge's actor as its row says; the start and end hooks load and save the cockpit state.
 std::string actorOf(std::string_view source) {
-  if (source == kavel::gauge_name::kCrew) return "crew hands";
+  if (const GaugeRow* row = gaugeRow(source)) return std::string(row->actor);
   if (source == "start" || source == "end") return "cockpit state";
-  if (source == kTugGauge) return "tug";
-  if (source == "Pan" || source == "AI9" || source == "Aircond" || source == "Sound") return "panel";
-  if (source == "Squawk") return "transponder";
-  if (source == "Stewardess") return "stewardess";
   return std::string(source);
 }
 

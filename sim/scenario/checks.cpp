@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "sim/interface/gauges.h"
 #include "sim/interface/known_names.h"
 #include "sim/load/gauge_faces.h"
 
@@ -51,9 +52,9 @@ std::optional<BitmapSize> faceOf(const GaugeEntry& entry) {
 }
 
 bool isKavelsys(const ModuleTable& table) {
-  if (table.gauges.size() != std::size(kavel::gauge_name::kInTableOrder)) return false;
+  if (table.gauges.size() != std::size(kGaugeRows)) return false;
   for (std::size_t i = 0; i < table.gauges.size(); ++i)
-    if (table.gauges[i].name != kavel::gauge_name::kInTableOrder[i]) return false;
+    if (table.gauges[i].name != kGaugeRows[i].name) return false;
   return true;
 }
 
@@ -67,10 +68,10 @@ void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnin
   }
   for (const Expectation& expectation : scenario.expectations) {
     if (expectation.kind == Expectation::Kind::Var) check.variable(expectation.line, expectation.varName);
-    if (expectation.kind == Expectation::Kind::Effect && expectation.pattern.kind == EffectKind::Set)
-      check.variable(expectation.line, expectation.pattern.text);
+    const auto* set = std::get_if<SetEffect::Pattern>(&expectation.pattern);
+    if (expectation.kind == Expectation::Kind::Effect && set != nullptr) check.variable(expectation.line, set->name);
     for (const OrderItem& item : expectation.order)
-      if (item.pattern.kind == EffectKind::Set) check.variable(item.line, item.pattern.text);
+      if (const auto* itemSet = std::get_if<SetEffect::Pattern>(&item.pattern)) check.variable(item.line, itemSet->name);
   }
 }
 

@@ -17,7 +17,7 @@ namespace kavelsim {
 void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnings);
 
 // Gauges, placements and clicks against the loaded module's table; the names and token ids too when the
-// module is Kavelsys (its gauge table is the eight gauges of kavel::gauge_name::kInTableOrder).
+// module is Kavelsys (its gauge table is the eight gauges of kavelsim's gauge rows, sim/interface/gauges.h).
 
 void checkAgainstModule(const Scenario& scenario, const ModuleTable& table, std::vector<ScenarioError>& errors,
                         std::vector<ScenarioError>& warnings);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/scenario/clock.h"
+#include "sim/scenario/effect.h"
 #include "sim/scenario/ground_setup.h"
 
 namespace kavelsim {
@@ -17,8 +18,6 @@ namespace kavelsim {
 // The longest run a scenario may ask for; ticks are counted in 64 bits but handed to the module's
 // callbacks in 32.
 inline constexpr std::int64_t kMaxRunTicks = std::numeric_limits<std::int32_t>::max();
-
-enum class EffectKind : std::uint8_t { Set, Key, Wave, Command, Box, Pause, Window, Ipc, Click, Image, Ground };
 
 // Inclusive.
 struct TickRange {
@@ -57,21 +56,6 @@ struct Action {
   bool show = false;
   IpcPreset preset;
   GroundPlace place;  // position
-};
-
-// What an expectation looks for in the trace.
-struct EffectPattern {
-  EffectKind kind = EffectKind::Key;
-  std::string text;                       // command, wave path, box text, variable name, or gauge
-  std::uint32_t id = 0;                   // key id, pause, window id, ipc offset, icon index, click area (0 none)
-  std::optional<std::uint32_t> keyValue;  // key: `value V`
-  std::optional<std::uint32_t> flags;     // wave: `flags F`
-  std::optional<double> setValue;         // set: `= V`
-  bool ipcWrite = false;
-  std::string bytes;        // ipc write: the bytes written
-  std::uint32_t size = 0;   // ipc read: the size read
-  std::uint32_t image = 0;  // image: the image index
-  bool anyGauge = true;     // click: no gauge named
 };
 
 struct OrderItem {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/trace/effect.h"
+#include "sim/scenario/effect.h"
 
 namespace kavelsim {
 

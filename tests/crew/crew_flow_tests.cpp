@@ -67,6 +67,37 @@ class CrewFlow : public CrewTest {
   }
 };
 
+// The table's joining of a flight already airborne is the crew's: at its heights on either side.
+TEST_F(CrewFlow, AnIdleCrewJoinsAnAirborneFlightAtTheTablesHeights) {
+  const kavelsim::flow::JoinFlight& join = kavelsim::flow::kJoinFlight;
+  const struct {
+    double height;
+    std::int32_t phase;
+  } cases[] = {
+      {join.airborneAbove, 0},
+      {join.airborneAbove + 1.0, join.descent},
+      {join.climbFrom - 0.5, join.descent},
+      {join.climbFrom, join.climb},
+  };
+  for (const auto& c : cases) {
+    atPhase(0);
+    state.gearDownAnnounced = 1;
+    token(token::kHeight, c.height);
+    token(token::kAirspeed, 100);
+    token(token::kGearPosition, 8000);  // in transit: no gear callout
+    call();
+    EXPECT_EQ(state.crewPhase, c.phase) << c.height;
+  }
+  // A press joins below the table's phase, not in it.
+  atPhase(join.pressedBelow);
+  token(token::kHeight, join.climbFrom);
+  token(token::kAirspeed, 100);
+  token(token::kGearPosition, 8000);
+  pressCrewButton();
+  call();
+  EXPECT_NE(state.crewPhase, join.climb);
+}
+
 TEST_F(CrewFlow, EachAnnouncementPlaysItsRecordingAndStartsItsWait) {
   for (const CrewPhase& phase : kavelsim::flow::kCrewPhases) {
     if (phase.announcement == nullptr) continue;

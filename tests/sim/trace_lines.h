@@ -22,7 +22,7 @@ class TraceLines final : public EffectListener {
     arguments.push_back(Trace::arguments(effect));
   }
 
-  std::vector<EffectKind> kinds;
+  std::vector<std::size_t> kinds;
   std::vector<std::string> lines;
   std::vector<std::string> arguments;
 

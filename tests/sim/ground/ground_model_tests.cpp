@@ -217,7 +217,7 @@ struct GroundLines final : EffectListener {
   std::size_t count = 0;
   std::vector<std::string> lines;
   void onEffect(const Effect& effect, const Trace&) override {
-    if (effect.kind() != EffectKind::Ground) return;
+    if (!std::holds_alternative<GroundEffect>(effect.fields)) return;
     ++count;
     std::string line;
     Trace::appendArguments(line, effect);

@@ -8,6 +8,7 @@
 
 #include "sim/host/panel_host.h"
 #include "sim/host/simulation.h"
+#include "sim/interface/gauges.h"
 #include "sim/load/gauge_table.h"
 #include "sim/load/module_loader.h"
 #include "sim/scenario/parser.h"
@@ -31,6 +32,22 @@ Loaded load(const char* path) {
   EXPECT_TRUE(table.has_value()) << error;
   if (table) loaded.table = *table;
   return loaded;
+}
+
+// kavelsim's row of each gauge is the module's: its name in table order and the bitmap its face shows.
+TEST(RealModule, EachGaugeRowIsTheModulesGauge) {
+  const Loaded loaded = load(KAVELSIM_REAL_MODULE);
+  ASSERT_EQ(loaded.table.gauges.size(), std::size(kGaugeRows));
+  for (std::size_t i = 0; i < std::size(kGaugeRows); ++i) {
+    const GaugeEntry& entry = loaded.table.gauges[i];
+    EXPECT_EQ(entry.name, kGaugeRows[i].name);
+    ASSERT_NE(entry.header, nullptr);
+    ASSERT_NE(entry.header->elementList, nullptr);
+    ASSERT_NE(entry.header->elementList[0], nullptr);
+    EXPECT_EQ(entry.header->elementList[0]->resourceId, kGaugeRows[i].face) << entry.name;
+    EXPECT_EQ(gaugeRow(entry.name), &kGaugeRows[i]);
+    EXPECT_EQ(gaugeRowOfUser(kGaugeRows[i].user), &kGaugeRows[i]);
+  }
 }
 
 TEST(RealModule, ElementListRoutinesPassTheHostsValueAndRootThrough) {
@@ -91,7 +108,7 @@ TEST(RealModule, OffImageIconsRunOnEveryUpdate) {
   // The first image of each icon is traced once; the off-image icons always show their only image.
   std::vector<std::string> images;
   for (std::size_t i = 0; i < recorded.lines.size(); ++i)
-    if (recorded.kinds[i] == EffectKind::Image) images.push_back(recorded.lines[i]);
+    if (recorded.kinds[i] == kindIndex<ImageEffect>()) images.push_back(recorded.lines[i]);
   EXPECT_EQ(images, (std::vector<std::string>{"0\tAI9\timage\t1 0", "0\tSound\timage\t1 0", "0\tAircond\timage\t1 0",
                                               "0\tTug\timage\t1 1", "0\tTug\timage\t2 1"}));
 }

@@ -1,8 +1,9 @@
-#include "sim/trace/effect.h"
+#include "sim/scenario/effect.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "sim/scenario/numbers.h"
@@ -15,17 +16,10 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 template <std::size_t... I>
-constexpr bool kindsInOrder(std::index_sequence<I...>) {
-  return ((std::variant_alternative_t<I, EffectFields>::kKind == static_cast<EffectKind>(I)) && ...);
-}
-static_assert(kindsInOrder(std::make_index_sequence<std::variant_size_v<EffectFields>>()),
-              "EffectFields lists the kinds in EffectKind's order");
-
-template <std::size_t... I>
 constexpr auto kindNames(std::index_sequence<I...>) {
   return std::array<std::string_view, sizeof...(I)>{std::variant_alternative_t<I, EffectFields>::kName...};
 }
-constexpr auto kKindNames = kindNames(std::make_index_sequence<std::variant_size_v<EffectFields>>());
+constexpr auto kKindNames = kindNames(std::make_index_sequence<kEffectKinds>());
 
 }  // namespace
 
@@ -194,8 +188,75 @@ JsonFields& JsonFields::null(std::string_view name) {
 
 // --- The kinds' descriptions that do not fit on a line of the header ----------------------------------
 
-bool SetEffect::matches(const EffectPattern& pattern, const EffectContext& context) const {
-  return sameSubject(pattern, context) && (!pattern.setValue || equalValues(*pattern.setValue, value));
+namespace {
+constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+}  // namespace
+
+SetEffect::Pattern SetEffect::parse(SubjectWords& in) {
+  Pattern pattern{in.reader().string("a variable name"), std::nullopt};
+  if (in.reader().takeIf("=")) pattern.value = in.reader().number("value");
+  return pattern;
+}
+
+bool SetEffect::matches(const Pattern& pattern, const EffectContext& context) const {
+  return sameSubject(pattern, context) && (!pattern.value || equalValues(*pattern.value, value));
+}
+
+// A negative value stands for its two's complement, as the module's 32-bit argument holds it.
+void KeyEffect::readModifier(Pattern& pattern, Reader& reader) {
+  if (pattern.value) failAt(reader.line(), "two values");
+  pattern.value = static_cast<std::uint32_t>(reader.integer("key value", kInt32Min, kUint32Max));
+}
+
+void WaveEffect::readModifier(Pattern& pattern, Reader& reader) {
+  if (pattern.flags) failAt(reader.line(), "two flags");
+  pattern.flags = reader.uint32("flags");
+}
+
+IpcEffect::Pattern IpcEffect::parse(SubjectWords& in) {
+  Reader& reader = in.reader();
+  Pattern pattern;
+  const std::string direction = reader.bare("read or write");
+  if (direction == "write") {
+    pattern.write = true;
+    pattern.offset = reader.uint32("offset");
+    const std::string hex = reader.string("the bytes in hex");
+    const auto bytes = parseHexBytes(hex);
+    if (!bytes) failAt(reader.line(), "bad hex bytes \"" + shown(hex) + "\" (two hex digits a byte, as \"00FF\")");
+    pattern.bytes = *bytes;
+  } else if (direction == "read") {
+    pattern.offset = reader.uint32("offset");
+    pattern.size = reader.uint32("size");
+  } else {
+    failAt(reader.line(), "expected read or write after ipc, found '" + shown(direction) + "'");
+  }
+  return pattern;
+}
+
+bool IpcEffect::matches(const Pattern& pattern, const EffectContext&) const {
+  if (pattern.write) return op == IpcEntry::Write && offset == pattern.offset && bytes == pattern.bytes;
+  return op == IpcEntry::Read && offset == pattern.offset && size == pattern.size;
+}
+
+ImageEffect::Pattern ImageEffect::parse(SubjectWords& in) {
+  Pattern pattern;
+  pattern.gauge = in.gauge("a gauge name");
+  pattern.icon = in.reader().uint32("icon index");
+  pattern.image = in.reader().uint32("image index");
+  return pattern;
+}
+
+ClickEffect::Pattern ClickEffect::parse(SubjectWords& in) {
+  Reader& reader = in.reader();
+  Pattern pattern;
+  // A gauge's name comes first unless the next word is already the area.
+  const Word* next = reader.peek();
+  const bool isArea =
+      next != nullptr && !next->quoted && (next->text == kNoArea || parseInteger(next->text, 0, kUint32Max).has_value());
+  if (next != nullptr && !isArea) pattern.gauge = in.gauge("a gauge name");
+  if (!reader.takeIf("none")) pattern.area = reader.uint32("area index (or none)");
+  return pattern;
 }
 
 namespace {
@@ -221,11 +282,6 @@ void IpcEffect::writeJson(JsonFields& out) const {
     case IpcEntry::Write: out.integer("offset", offset).hexBytes("bytes", bytes); break;
     case IpcEntry::Refused: out.text("reason", reason); break;
   }
-}
-
-bool IpcEffect::matches(const EffectPattern& pattern, const EffectContext&) const {
-  if (pattern.ipcWrite) return op == IpcEntry::Write && offset == pattern.id && bytes == pattern.bytes;
-  return op == IpcEntry::Read && offset == pattern.id && size == pattern.size;
 }
 
 void ClickEffect::writeText(TextArguments& out) const {
@@ -270,9 +326,92 @@ void GroundEffect::writeJson(JsonFields& out) const {
 
 // --- Across the kinds ------------------------------------------------------------------------------
 
-std::string_view kindName(EffectKind kind) {
-  const auto index = static_cast<std::size_t>(kind);
-  return index < kKindNames.size() ? kKindNames[index] : std::string_view("?");
+std::string_view kindName(std::size_t kind) { return kind < kKindNames.size() ? kKindNames[kind] : std::string_view("?"); }
+
+namespace {
+
+// Calls `f` with each kind's record type (as a null pointer of it) and its place, in EffectFields' order.
+template <typename F, std::size_t... I>
+void forEachKind(F&& f, std::index_sequence<I...>) {
+  (f(static_cast<std::variant_alternative_t<I, EffectFields>*>(nullptr), I), ...);
+}
+template <typename F>
+void forEachKind(F&& f) {
+  forEachKind(f, std::make_index_sequence<kEffectKinds>());
+}
+
+}  // namespace
+
+const std::vector<std::string>& expectableKindNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    forEachKind([&]<typename Kind>(Kind*, std::size_t) {
+      if constexpr (Expectable<Kind>) list.emplace_back(Kind::kName);
+    });
+    return list;
+  }();
+  return names;
+}
+
+std::optional<EffectPattern> readPattern(SubjectWords& in, std::string_view word) {
+  std::optional<EffectPattern> pattern;
+  forEachKind([&]<typename Kind>(Kind*, std::size_t) {
+    if constexpr (Expectable<Kind>) {
+      if (!pattern && word == Kind::kName) pattern.emplace(std::in_place_index<kindIndex<Kind>()>, Kind::parse(in));
+    }
+  });
+  return pattern;
+}
+
+const std::vector<std::string>& kindModifierWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> list;
+    forEachKind([&]<typename Kind>(Kind*, std::size_t) {
+      if constexpr (Modified<Kind>) list.emplace_back(Kind::kModifier.word);
+    });
+    return list;
+  }();
+  return words;
+}
+
+std::optional<std::size_t> kindOfModifier(std::string_view word) {
+  std::optional<std::size_t> kind;
+  forEachKind([&]<typename Kind>(Kind*, std::size_t index) {
+    if constexpr (Modified<Kind>) {
+      if (!kind && word == Kind::kModifier.word) kind = index;
+    }
+  });
+  return kind;
+}
+
+std::string_view modifierShown(std::size_t kind) {
+  std::string_view shown;
+  forEachKind([&]<typename Kind>(Kind*, std::size_t index) {
+    if constexpr (Modified<Kind>) {
+      if (index == kind) shown = Kind::kModifier.shown;
+    }
+  });
+  return shown;
+}
+
+void readModifier(EffectPattern& pattern, Reader& reader) {
+  forEachKind([&]<typename Kind>(Kind*, std::size_t) {
+    if constexpr (Modified<Kind>) {
+      if (auto* own = std::get_if<typename Kind::Pattern>(&pattern)) Kind::readModifier(*own, reader);
+    }
+  });
+}
+
+SubjectKey subjectOf(const EffectPattern& pattern) {
+  SubjectKey subject;
+  forEachKind([&]<typename Kind>(Kind*, std::size_t) {
+    if (const auto* own = std::get_if<typename Kind::Pattern>(&pattern)) subject = Kind::subjectOf(*own);
+  });
+  return subject;
+}
+
+SubjectKey subjectOf(const Effect& effect) {
+  return std::visit([](const auto& fields) { return fields.subject(); }, effect.fields);
 }
 
 std::size_t lineRoom(const Effect& effect, std::string_view source) {
@@ -294,11 +433,13 @@ bool shownInTrace(const Effect& effect, bool allWrites) {
 }
 
 Closeness closeness(const EffectPattern& pattern, const Effect& effect, const EffectContext& context) {
-  if (effect.kind() != pattern.kind) return Closeness::Other;
   return std::visit(
       [&](const auto& fields) {
-        if (fields.matches(pattern, context)) return Closeness::Match;
-        return fields.sameSubject(pattern, context) ? Closeness::SameSubject : Closeness::SameKind;
+        // A pattern of another kind holds no pattern of this one.
+        const auto* own = std::get_if<typename std::decay_t<decltype(fields)>::Pattern>(&pattern);
+        if (own == nullptr) return Closeness::Other;
+        if (fields.matches(*own, context)) return Closeness::Match;
+        return fields.sameSubject(*own, context) ? Closeness::SameSubject : Closeness::SameKind;
       },
       effect.fields);
 }

@@ -1,0 +1,86 @@
+// The command line's options are one table that the parser and the usage both read: every option the
+// usage shows under a command is one that command takes, and no other command takes it.
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/command_line.h"
+
+namespace kavelsim {
+namespace {
+
+// The options the usage shows under each command (its lines up to the next command's or the exit codes).
+std::map<std::string, std::set<std::string>> usageOptions() {
+  std::map<std::string, std::set<std::string>> options;
+  std::istringstream usage(usageText());
+  const std::regex commandLine(R"(kavelsim (\w+))");
+  const std::regex option(R"(--[a-z-]+)");
+  std::string line;
+  std::string command;
+  while (std::getline(usage, line)) {
+    if (line.starts_with("exit:")) break;
+    std::smatch match;
+    if (std::regex_search(line, match, commandLine)) command = match[1];
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
+      options[command].insert(it->str());
+  }
+  return options;
+}
+
+std::string messageOf(const std::vector<std::string>& arguments) {
+  const auto result = parseCommandLine(arguments);
+  if (const auto* error = std::get_if<CommandLineError>(&result)) return error->message;
+  return "(accepted)";
+}
+
+std::vector<std::string> lineFor(const std::string& command, const std::string& option) {
+  std::vector<std::string> arguments = {command};
+  if (command == "run" || command == "render") arguments.emplace_back("x.scn");
+  if (command == "route") arguments.emplace_back("x.dat");
+  arguments.push_back(option);
+  return arguments;
+}
+
+TEST(CommandLine, TheUsageShowsTheOptionsEachCommandTakes) {
+  const auto shown = usageOptions();
+  std::set<std::string> every;
+  for (const auto& [command, options] : shown) every.insert(options.begin(), options.end());
+  ASSERT_TRUE(shown.contains("run"));
+  ASSERT_TRUE(shown.contains("route"));
+  for (const std::string command : {"run", "render", "gauges", "interface", "route", "recordings"}) {
+    const std::set<std::string> own = shown.contains(command) ? shown.at(command) : std::set<std::string>{};
+    for (const std::string& option : every) {
+      const std::string message = messageOf(lineFor(command, option));
+      const bool unknown = message.starts_with("unknown option");
+      EXPECT_EQ(unknown, !own.contains(option)) << command << " " << option << ": " << message;
+    }
+  }
+}
+
+// What is refused is said as before, whichever row answered.
+TEST(CommandLine, MistakesAreNamed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"run", "x.scn", "--tarce", "-"}, "unknown option '--tarce' for run (did you mean '--trace' or '--track'?)"},
+      {{"run", "x.scn", "--all-writes=1"}, "unknown option '--all-writes=1' for run"},
+      {{"run", "x.scn", "--trace-format", "text", "--trace-format"}, "option --trace-format given twice"},
+      {{"run", "x.scn", "--trace", "a", "--trace"}, "option --trace needs a value"},
+      {{"interface", "--state-file=1"}, "option --state-file takes no value"},
+      {{"interface", "--crew-flow", "--recordings", "crew"}, "interface takes one of --state-file, --recordings and --crew-flow"},
+      {{"route", "x.dat", "--near=1"}, "unknown option '--near=1' for route"},
+      {{"route", "x.dat", "--fly", "--fly"}, "option --fly given twice"},
+      {{"route", "x.dat", "--module", "m"}, "--module belongs to --fly"},
+      {{"gauges", "--trace", "x"}, "unknown option '--trace' for gauges"},
+      {{"recordings", "--module", "x"}, "unknown option '--module' for recordings"},
+      {{"render", "x.scn", "Tug", "out.png", "--at=2", "--at", "3"}, "option --at given twice"},
+  };
+  for (const auto& [arguments, message] : cases) EXPECT_EQ(messageOf(arguments), message);
+}
+
+}  // namespace
+}  // namespace kavelsim
