@@ -7,6 +7,7 @@
 
 #include "sim/interface/gauges.h"
 #include "sim/interface/known_names.h"
+#include "sim/interface/recordings.h"
 #include "sim/load/gauge_faces.h"
 
 namespace kavelsim {
@@ -32,8 +33,30 @@ class NameWarnings {
                                                 didYouMean(nearestNames(std::to_string(id), texts), "")});
   }
 
+  void notPlay(int line, const std::string& text) {
+    if (!recordingsSeen_.insert(text).second) return;
+    warnings_.push_back(ScenarioError{line, "the module sends no command \"" + shown(text) +
+                                                "\" (each of its commands is `play PATH`, a recording)"});
+  }
+
+  // A recording the module never plays, as a wave or as a `play` command (each text once).
+  void recording(int line, const std::string& path, bool command) {
+    const std::string text = command ? std::string(kavel::kPlayVerb) + path : path;
+    if (!recordingsSeen_.insert(text).second) return;
+    std::vector<std::string> known;
+    for (const Recording& recording : recordings()) {
+      const std::string played = command ? std::string(kavel::kPlayVerb) + recordingPath(recording) : recordingPath(recording);
+      if (played == text) return;
+      known.push_back(played);
+    }
+    warnings_.push_back(ScenarioError{line, std::string(command ? "the module sends no command \"" : "the module plays no wave \"") +
+                                                shown(text) + "\" (`kavelsim recordings` lists what it plays)" +
+                                                didYouMean(nearestNames(text, known), "\"")});
+  }
+
  private:
   std::vector<ScenarioError>& warnings_;
+  std::set<std::string> recordingsSeen_;
   std::set<std::string> namesSeen_;
   std::set<std::uint32_t> tokensSeen_;
 };
@@ -66,7 +89,21 @@ void warnAboutNames(const Scenario& scenario, std::vector<ScenarioError>& warnin
     if (action.kind == Action::Kind::Var || action.kind == Action::Kind::RampVar) check.variable(action.line, action.name);
     if (action.kind == Action::Kind::Token || action.kind == Action::Kind::RampToken) check.token(action.line, action.id);
   }
+  const auto recordingOf = [&](int line, const EffectPattern& pattern) {
+    if (const auto* command = std::get_if<CommandEffect::Pattern>(&pattern)) {
+      // Every command the module sends plays a recording.
+      const std::string_view played = playedPath(command->text);
+      if (played.empty()) {
+        check.notPlay(line, command->text);
+      } else {
+        check.recording(line, std::string(played), true);
+      }
+    }
+    if (const auto* wave = std::get_if<WaveEffect::Pattern>(&pattern)) check.recording(line, wave->path, false);
+  };
   for (const Expectation& expectation : scenario.expectations) {
+    if (expectation.kind == Expectation::Kind::Effect) recordingOf(expectation.line, expectation.pattern);
+    for (const OrderItem& item : expectation.order) recordingOf(item.line, item.pattern);
     if (expectation.kind == Expectation::Kind::Var) check.variable(expectation.line, expectation.varName);
     const auto* set = std::get_if<SetEffect::Pattern>(&expectation.pattern);
     if (expectation.kind == Expectation::Kind::Effect && set != nullptr) check.variable(expectation.line, set->name);

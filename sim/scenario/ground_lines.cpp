@@ -145,7 +145,11 @@ GroundCondition parseGroundExpectation(Reader& reader, std::int64_t runTicks, st
     condition.metres = reader.number("distance");
     if (!(condition.metres >= 0.0 && std::isfinite(condition.metres)))
       failAt(reader.line(), "distance " + formatNumber(condition.metres) + " is out of range (metres, from 0)");
-    reader.keyword("m");
+    // The distance's unit, written: `within 20 m of ...`.
+    if (!reader.takeIf("m"))
+      failAt(reader.line(), "a distance is in metres, written so: `within " + formatNumber(condition.metres) + " m of ...`" +
+                                (reader.atEnd() ? std::string() : ", not `within " + formatNumber(condition.metres) + " " +
+                                                                      shown(reader.peek()->text) + "`"));
     reader.keyword("of");
     if (reader.takeIf("anchor")) {
       condition.ofAnchor = true;

@@ -184,8 +184,8 @@ class Parser {
       once(rateLine_, reader, "rate");
       const double rate = reader.number("ticks per second");
       if (!(rate >= kSlowestRate && rate <= kFastestRate))
-        failAt(reader.line(), "rate " + formatNumber(rate) + " is out of range (a rate is " + formatNumber(kSlowestRate) +
-                                  " to " + formatNumber(kFastestRate) + " ticks per second)");
+        failAt(reader.line(), "rate " + formatNumber(rate) + " is out of range (a rate is " + formatFixed(kSlowestRate, 3) +
+                                  " to " + formatFixed(kFastestRate, 0) + " ticks per second)");
       scenario().clock.rate = rate;
     } else if (keyword == "panel") {
       once(panelLine_, reader, "panel");
@@ -235,7 +235,12 @@ class Parser {
       checkRelativePath(folder.path, folder.line);
       scenario().files.push_back(std::move(folder));
     } else if (keyword == "ground") {
+      // A ground line that is wrong may be the `ground on` meant: the lines after it are not told the
+      // model is off on top.
+      const bool wrongBefore = groundLineWrong_;
+      groundLineWrong_ = true;
       ground_.line(reader, scenario().ground);
+      groundLineWrong_ = wrongBefore;
     }
     reader.end();
   }
@@ -422,9 +427,10 @@ class Parser {
     for (const IpcPreset& preset : s.ipcPresets)
       if (!s.ipcOn) report(ScenarioError{preset.line, "the IPC data module is off (add 'ipc on')"});
     constexpr const char* kGroundOff = "the ground model is off (add 'ground on')";
-    if (!s.ground.on && ground_.firstSettingLine() != 0) report(ScenarioError{ground_.firstSettingLine(), kGroundOff});
+    const bool groundOff = !s.ground.on && !groundLineWrong_;
+    if (groundOff && ground_.firstSettingLine() != 0) report(ScenarioError{ground_.firstSettingLine(), kGroundOff});
     for (const Expectation& expectation : s.expectations)
-      if (expectation.kind == Expectation::Kind::Ground && !s.ground.on) report(ScenarioError{expectation.line, kGroundOff});
+      if (expectation.kind == Expectation::Kind::Ground && groundOff) report(ScenarioError{expectation.line, kGroundOff});
     for (const ScenarioError& mistake : groundTokenMistakes(s)) report(mistake);
     if (runLengthKnown_ && !s.realClock) warnAboutTheClock();
   }
@@ -452,6 +458,7 @@ class Parser {
   int rateLine_ = 0;
   int panelLine_ = 0;
   GroundSetupLines ground_;
+  bool groundLineWrong_ = false;  // a `ground` line with a mistake
 };
 
 }  // namespace

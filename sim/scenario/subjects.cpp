@@ -80,8 +80,15 @@ Modifiers parseModifiers(Reader& reader, EffectPattern* pattern, const std::stri
     if (modifiers.count) failAt(reader.line(), "two counts");
     modifiers.count = count;
   };
+  // A modifier that takes a value says so when the line ends before it: `flags F`, not "missing flags".
+  const auto needsValue = [&](const std::string& word, std::string_view shownForm) {
+    if (reader.atEnd()) failAt(reader.line(), "'" + word + "' needs its value: `" + std::string(shownForm) + "`");
+  };
   while (!reader.atEnd()) {
     const std::string word = reader.bare("a modifier");
+    if (word == "at") needsValue(word, "at T");
+    if (word == "in") needsValue(word, "in A..B");
+    if (word == "count") needsValue(word, "count N");
     if (word == "at") {
       const std::int64_t tick = reader.integer("tick", 0, kMaxRunTicks);
       setRange(TickRange{tick, tick});
@@ -96,6 +103,7 @@ Modifiers parseModifiers(Reader& reader, EffectPattern* pattern, const std::stri
     } else if (const std::optional<std::size_t> owner = kindOfModifier(word)) {
       if (pattern == nullptr || pattern->index() != *owner)
         failAt(reader.line(), "'" + word + "' belongs to " + std::string(kindName(*owner)) + ", not " + kind);
+      needsValue(word, modifierShown(*owner));
       readModifier(*pattern, reader);
     } else {
       failAt(reader.line(), "unexpected '" + shown(word) + "' in expect " + kind + ": expected " +

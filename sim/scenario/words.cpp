@@ -259,6 +259,10 @@ double Reader::number(const char* what) {
   const std::string text = bare(what);
   const auto value = parseNumber(text);
   if (value) return *value;
+  // `== 1`, `!= 1`, `< 1`: the scenario language has one comparison, a single '='.
+  if (text.find_first_not_of("=!<>") == std::string::npos)
+    failAt(line_, "expected " + std::string(what) + ", found '" + shown(text) +
+                      "' (one '=' stands between a name and its value: `= 1`; there is no other comparison)");
   if (hasNumberShape(text))
     failAt(line_, "number '" + shown(text) + "' is out of range (a number is 0 or lies between " +
                       formatNumber(std::numeric_limits<double>::denorm_min()) + " and " +

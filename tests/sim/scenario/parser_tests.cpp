@@ -185,9 +185,9 @@ TEST(ScenarioParser, EveryMistakeNamesItsLine) {
       {"ipc byte 0x10 = 1\nrun 1\n", "t.scn:1: the IPC data module is off (add 'ipc on')"},
       {"clock 2006-06-06\nrun 1\n", "t.scn:1: bad clock '2006-06-06'"},
       {"clock now\nclock now\nrun 1\n", "t.scn:2: a second clock line (the first is line 1)"},
-      {"rate 0\nrun 1\n", "t.scn:1: rate 0 is out of range (a rate is 0.001 to 1e+06 ticks per second)"},
+      {"rate 0\nrun 1\n", "t.scn:1: rate 0 is out of range (a rate is 0.001 to 1000000 ticks per second)"},
       {"rate inf\nrun 1\n", "t.scn:1: rate inf is out of range"},
-      {"rate 1e-300\nrun 1\n", "t.scn:1: rate 1e-300 is out of range (a rate is 0.001 to 1e+06"},
+      {"rate 1e-300\nrun 1\n", "t.scn:1: rate 1e-300 is out of range (a rate is 0.001 to 1000000"},
       {"@0 token 773 = 1e999\nrun 1\n", "t.scn:1: number '1e999' is out of range (a number is 0 or lies between 5e-324 and 1.7976931348623157e+308"},
       {"@0 var \"x\" = -1e-999\nrun 1\n", "t.scn:1: number '-1e-999' is out of range"},
       {"panel\nrun 1\n", "t.scn:1: panel needs at least one gauge"},
@@ -414,7 +414,8 @@ TEST(GroundLines, Mistakes) {
       {"@0 position 55 37 350\nrun 1\n", "t.scn:1: expected 'heading', found '350'"},
       {"ground on\nrun 10\nexpect ground withn 5 m of 1 2\n",
        "t.scn:3: unknown ground expectation 'withn' (expect ground within, heading or stopped) (did you mean 'within'?)"},
-      {"ground on\nrun 10\nexpect ground within 5 of 1 2\n", "t.scn:3: expected 'm', found 'of'"},
+      {"ground on\nrun 10\nexpect ground within 5 of 1 2\n",
+       "t.scn:3: a distance is in metres, written so: `within 5 m of ...`, not `within 5 of`"},
       {"ground on\nrun 10\nexpect ground stopped at 11\n", "t.scn:3: tick 11 is after the end of the run (tick 10)"},
       {"ground on\nrun 10\nexpect ground stopped at end in 1..2\n", "t.scn:3: two ranges"},
       {"ground on\nrun 10\nexpect ground stopped once\n",
@@ -443,6 +444,39 @@ TEST(GroundLines, TokenWritesThatGiveNoPlace) {
   for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.text;
   EXPECT_EQ(parsed("@5 token 72 = inf\n@5 token 71 = 1e308\nrun 10\n").actions.size(), 2u);
   EXPECT_EQ(parsed("ground on\n@5 token 71 = 10001750\n@5 token 72 = 1e300\nrun 10\n").actions.size(), 2u);
+}
+
+// What a newcomer writes first, and what kavelsim says of it: the mistake and the way to write it.
+TEST(ScenarioParser, TheFirstMistakesSayHowToWriteIt) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"run 10\nexpect var \"Seat Belts\" == 1\n",
+       "t.scn:2: expected value, found '=' (one '=' stands between a name and its value: `= 1`; there is no other "
+       "comparison)"},
+      {"@1 var \"Seat Belts\" => 1\nrun 10\n",
+       "t.scn:1: expected value, found '>' (one '=' stands between a name and its value: `= 1`; there is no other "
+       "comparison)"},
+      {"run 10\nexpect wave \"x.wav\" flags\n", "t.scn:2: 'flags' needs its value: `flags F`"},
+      {"run 10\nexpect key 66466 value\n", "t.scn:2: 'value' needs its value: `value V`"},
+      {"run 10\nexpect key 66466 at\n", "t.scn:2: 'at' needs its value: `at T`"},
+      {"run 10\nexpect key 66466 count\n", "t.scn:2: 'count' needs its value: `count N`"},
+      {"ground on\nrun 10\nexpect ground within 20 of anchor \"a.dat\"\n",
+       "t.scn:3: a distance is in metres, written so: `within 20 m of ...`, not `within 20 of`"},
+      {"ground on\nrun 10\nexpect ground within 20\n", "t.scn:3: a distance is in metres, written so: `within 20 m of ...`"},
+      {"rate 0\nrun 1\n", "t.scn:1: rate 0 is out of range (a rate is 0.001 to 1000000 ticks per second)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.text;
+}
+
+// A misspelt `ground on` is one mistake, not one for each ground line after it.
+TEST(ScenarioParser, AMisspeltGroundOnIsOneMistake) {
+  const std::string text = "ground onn\nground start 45 10 heading 0\nrun 10\nexpect ground stopped\n";
+  const ScenarioReading reading = readScenario(text, "t.scn");
+  ASSERT_EQ(reading.errors.size(), 1u);
+  EXPECT_EQ(reading.errors[0].line, 1);
+  EXPECT_EQ(failure("ground start 45 10 heading 0\nrun 10\n"), "t.scn:1: the ground model is off (add 'ground on')");
 }
 
 }  // namespace
