@@ -20,8 +20,8 @@
 #include "sim/host/sim_root.h"
 #include "sim/host/simulation.h"
 #include "sim/load/module_bitmaps.h"
-#include "sim/outputs/ground_story.h"
-#include "sim/outputs/timeline.h"
+#include "sim/outputs/words/ground_story.h"
+#include "sim/outputs/words/timeline.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {

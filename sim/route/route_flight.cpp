@@ -10,7 +10,7 @@
 #include "sim/load/module_loader.h"
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
-#include "sim/outputs/ground_story.h"
+#include "sim/outputs/words/ground_story.h"
 #include "sim/outputs/moments.h"
 #include "sim/scenario/numbers.h"
 

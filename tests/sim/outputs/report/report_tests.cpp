@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/outputs/report.h"
+#include "sim/outputs/report/report.h"
+#include "sim/outputs/report/sha256.h"
 #include "sim/outputs/run_history.h"
-#include "sim/outputs/sha256.h"
 #include "sim/scenario/parser.h"
 
 namespace kavelsim {

@@ -1,4 +1,4 @@
-#include "sim/outputs/report.h"
+#include "sim/outputs/report/report.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include "sim/host/simulation.h"
 #include "sim/interface/recordings.h"
 #include "sim/interface/tokens.h"
-#include "sim/outputs/report_page.h"
-#include "sim/outputs/sha256.h"
+#include "sim/outputs/report/report_page.h"
+#include "sim/outputs/report/sha256.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
