@@ -46,7 +46,13 @@ std::string policyHash(std::string_view text) {
 }
 
 // A script or a style as its element holds it: from a line of its own. The policy hashes this text.
-std::string elementText(std::string_view file) { return "\n" + std::string(file); }
+std::string elementText(std::string_view file) {
+  std::string text;
+  text.reserve(file.size() + 1);
+  text += '\n';
+  text += file;
+  return text;
+}
 
 const std::string& reportErrorCounter() {
   static const std::string text = elementText(kReportErrorCounterFile);
