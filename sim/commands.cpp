@@ -13,7 +13,7 @@
 #include "sim/interface/recordings.h"
 #include "sim/load/gauge_table.h"
 #include "sim/os/file_io.h"
-#include "sim/outputs/track_picture.h"
+#include "sim/outputs/pictures/track_picture.h"
 #include "sim/route/route_check.h"
 #include "sim/route/route_flight.h"
 #include "sim/scenario/words.h"

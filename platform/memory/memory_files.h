@@ -2,7 +2,7 @@
 // its own (the panel page's WebAssembly). A tree of folders and files from "/", with a current folder
 // that relative paths start from. Names are kept as they were made and looked up exactly, as on a
 // case-sensitive disk: the platform's functions find them without case through the same resolver rules
-// as the portable platform's (memory_resolver.cpp). A folder lists its entries in the portable listing's
+// as the portable platform's (resolver.cpp). A folder lists its entries in the portable listing's
 // order (upper-case fold, then bytes). A file's bytes are replaced whole in one step, and a reader that
 // opened the file before keeps reading the bytes it opened, as a descriptor keeps an atomically
 // replaced file.

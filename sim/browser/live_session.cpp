@@ -8,7 +8,7 @@
 #include "sim/interface/known_names.h"
 #include "sim/load/gauge_faces.h"
 #include "sim/load/panel_rules.h"
-#include "sim/outputs/gauge_picture.h"
+#include "sim/outputs/pictures/gauge_picture.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/checks.h"
 #include "sim/scenario/numbers.h"

@@ -16,8 +16,8 @@
 #include "sim/flight/flight.h"
 #include "sim/ground/position_samples.h"
 #include "sim/load/module_bitmaps.h"
-#include "sim/outputs/gauge_picture.h"
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/audio/sound_schedule.h"
+#include "sim/outputs/pictures/gauge_picture.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sim/ground/position_samples.h"
-#include "sim/outputs/ground_story.h"
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/words/ground_story.h"
+#include "sim/outputs/audio/sound_schedule.h"
 
 namespace kavelsim {
 

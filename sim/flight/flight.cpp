@@ -9,7 +9,7 @@
 #include "sim/ground/ground_model.h"
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
-#include "sim/outputs/track_file.h"
+#include "sim/outputs/words/track_file.h"
 #include "sim/scenario/checks.h"
 #include "sim/scenario/clock.h"
 

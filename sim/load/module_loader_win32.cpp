@@ -1,5 +1,6 @@
 // Loading with LoadLibrary, as the simulator itself loads a gauge module. The DLL is the shipped file,
-// unchanged; what kavelsim records reaches it through its import table (host_platform_win32.cpp).
+// unchanged; what kavelsim records reaches it through its import table (sim/host/os_calls_win32.cpp,
+// sim/host/import_redirect.cpp).
 #include <vector>
 
 #include "platform/win32/os.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sim/host/simulation.h"
-#include "sim/outputs/report.h"
+#include "sim/outputs/report/report.h"
 #include "sim/scenario/scenario.h"
 #include "sim/trace/run_record.h"
 

@@ -8,7 +8,7 @@
 #include "sim/flight/flight.h"
 #include "sim/ground/ground_math.h"
 #include "sim/os/file_io.h"
-#include "sim/outputs/ground_story.h"
+#include "sim/outputs/words/ground_story.h"
 #include "sim/outputs/moments.h"
 #include "sim/scenario/numbers.h"
 

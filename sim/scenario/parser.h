@@ -21,7 +21,7 @@
 // Paths stay inside the simulator folder: absolute paths, drives and ".." are mistakes.
 //
 // Warnings do not stop the run: here, a clock that runs past what the saved hour stamp can hold; with
-// the module (scenario_checks.h), names and token ids no gauge uses and clicks off a gauge's face.
+// the module (checks.h), names and token ids no gauge uses and clicks off a gauge's face.
 #ifndef KAVELSIM_SCENARIO_PARSER_H
 #define KAVELSIM_SCENARIO_PARSER_H
 

@@ -332,7 +332,7 @@ def main():
     parser.add_argument("--bench", action="store_true")
     args = parser.parse_args()
     if args.step != "build" and not os.path.exists(args.page or ""):
-        print(f"page_test: no page at {args.page}: the browser.build test makes it", file=sys.stderr)
+        print(f"page_test: no page at {args.page}: the browser/build test makes it", file=sys.stderr)
         return 1
     return {"build": build, "replay": replay, "live": live}[args.step](args)
 

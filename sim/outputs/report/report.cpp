@@ -1,4 +1,4 @@
-#include "sim/outputs/report.h"
+#include "sim/outputs/report/report.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include "sim/host/simulation.h"
 #include "sim/interface/recordings.h"
 #include "sim/interface/tokens.h"
-#include "sim/outputs/report_page.h"
-#include "sim/outputs/sha256.h"
+#include "sim/outputs/report/report_page.h"
+#include "sim/outputs/report/sha256.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -45,12 +45,36 @@ std::string policyHash(std::string_view text) {
   return "'sha256-" + base64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) + "'";
 }
 
+// A script or a style as its element holds it: from a line of its own. The policy hashes this text.
+std::string elementText(std::string_view file) {
+  std::string text;
+  text.reserve(file.size() + 1);
+  text += '\n';
+  text += file;
+  return text;
+}
+
+const std::string& reportErrorCounter() {
+  static const std::string text = elementText(kReportErrorCounterFile);
+  return text;
+}
+
+const std::string& reportStyle() {
+  static const std::string text = elementText(kReportStyleFile);
+  return text;
+}
+
+const std::string& reportScript() {
+  static const std::string text = elementText(kReportScriptFile);
+  return text;
+}
+
 // Nothing but the page's own scripts and styles, and the pictures and audio it carries.
 const std::string& reportPolicy() {
   static const std::string policy =
       "<meta http-equiv=\"Content-Security-Policy\"\n      content=\"default-src 'none'; img-src data:; media-src data:; "
-      "style-src " + policyHash(kReportStyle) + "; script-src " + policyHash(kReportErrorCounter) + " " +
-      policyHash(kReportScript) + "\">\n";
+      "style-src " + policyHash(reportStyle()) + "; script-src " + policyHash(reportErrorCounter()) + " " +
+      policyHash(reportScript()) + "\">\n";
   return policy;
 }
 
@@ -396,13 +420,13 @@ std::string reportPage(const ReportInput& input) {
   std::string page = kReportTop;
   page += reportPolicy();
   page += kReportTitle;
-  page.append("<script>").append(kReportErrorCounter).append("</script>\n");
-  page.append("<style>").append(kReportStyle).append("</style>\n");
+  page.append("<script>").append(reportErrorCounter()).append("</script>\n");
+  page.append("<style>").append(reportStyle()).append("</style>\n");
   page += kReportBody;
   page += "<script type=\"application/json\" id=\"run-data\">";
   page += json.text();
   page += "</script>\n";
-  page.append("<script>").append(kReportScript).append("</script>\n");
+  page.append("<script>").append(reportScript()).append("</script>\n");
   page += kReportEnd;
   return page;
 }

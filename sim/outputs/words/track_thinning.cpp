@@ -1,4 +1,4 @@
-#include "sim/outputs/track_thinning.h"
+#include "sim/outputs/words/track_thinning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sim/outputs/sha256.h"
+#include "sim/outputs/report/sha256.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/audio/sound_schedule.h"
 
 namespace kavelsim {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/outputs/track_thinning.h"
+#include "sim/outputs/words/track_thinning.h"
 
 namespace kavelsim {
 namespace {

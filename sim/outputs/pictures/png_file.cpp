@@ -1,7 +1,7 @@
 #include <csetjmp>
 
-#include "sim/outputs/gauge_picture.h"
 #include "sim/outputs/media_libraries.h"
+#include "sim/outputs/pictures/gauge_picture.h"
 
 namespace kavelsim {
 namespace {

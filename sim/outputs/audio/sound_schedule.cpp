@@ -1,4 +1,4 @@
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/audio/sound_schedule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 #include "module/sound.h"
 #include "sim/command_line.h"
 #include "sim/commands.h"
-#include "sim/outputs/audio_mix.h"
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/audio/audio_mix.h"
+#include "sim/outputs/audio/sound_schedule.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {

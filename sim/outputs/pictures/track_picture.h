@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "sim/load/module_bitmaps.h"
-#include "sim/outputs/ground_story.h"
+#include "sim/outputs/words/ground_story.h"
 
 namespace kavelsim {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "sim/expect/expectation_result.h"
-#include "sim/outputs/ground_story.h"
+#include "sim/outputs/audio/sound_schedule.h"
 #include "sim/outputs/run_history.h"
-#include "sim/outputs/sound_schedule.h"
+#include "sim/outputs/words/ground_story.h"
 #include "sim/scenario/scenario.h"
 
 namespace kavelsim {

@@ -2,14 +2,16 @@
 // curves the scenario's actions draw; the hashes its content security policy names its own script by.
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 
 #include <gtest/gtest.h>
 
-#include "sim/outputs/report.h"
+#include "sim/outputs/report/report.h"
+#include "sim/outputs/report/sha256.h"
 #include "sim/outputs/run_history.h"
-#include "sim/outputs/sha256.h"
 #include "sim/scenario/parser.h"
 
 namespace kavelsim {
@@ -71,6 +73,33 @@ TEST(ReportPage, ThePolicyAllowsOnlyThePagesOwnScriptsAndStyles) {
   for (std::size_t at = policy.find("'sha256-"); at != std::string::npos; at = policy.find("'sha256-", at + 1)) ++hashes;
   EXPECT_EQ(hashes, 3u) << "two scripts and one style block: " << policy;
   EXPECT_LT(from, page.find("<script")) << "the policy comes before the first script";
+}
+
+// The page's scripts and styles are files of their own, built into kavelsim: the page carries each
+// byte for byte, from a line of its own inside its element.
+TEST(ReportPage, CarriesItsScriptAndStyleFilesWhole) {
+  const auto parsed = parseScenario("run 1\n", "files.scn");
+  ASSERT_TRUE(std::holds_alternative<Scenario>(parsed));
+  const RunHistory history(18);
+  ReportInput input;
+  input.scenario = &std::get<Scenario>(parsed);
+  input.history = &history;
+  const std::string page = reportPage(input);
+  const struct {
+    const char* file;
+    const char* open;
+    const char* close;
+  } kFiles[] = {{"error_counter.js", "<script>\n", "</script>\n"},
+                {"report.css", "<style>\n", "</style>\n"},
+                {"report.js", "<script>\n", "</script>\n"}};
+  for (const auto& expected : kFiles) {
+    std::ifstream in(std::string(KAVELSIM_SOURCE_DIR) + "/sim/outputs/report/page/" + expected.file, std::ios::binary);
+    ASSERT_TRUE(in) << expected.file;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << expected.file;
+    EXPECT_NE(page.find(expected.open + text + expected.close), std::string::npos)
+        << expected.file << " is not in the page as the file holds it";
+  }
 }
 
 TEST(ReportPage, TokenCurvesStepAtSetsAndFollowRamps) {

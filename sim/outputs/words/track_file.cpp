@@ -1,4 +1,4 @@
-#include "sim/outputs/track_file.h"
+#include "sim/outputs/words/track_file.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "sim/outputs/ground_story.h"
+#include "sim/outputs/words/ground_story.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "sim/ground/ground_math.h"
 #include "sim/interface/key_events.h"
-#include "sim/outputs/timeline.h"
+#include "sim/outputs/words/timeline.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {

@@ -1,4 +1,4 @@
-#include "sim/outputs/gauge_picture.h"
+#include "sim/outputs/pictures/gauge_picture.h"
 
 #include <map>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/outputs/audio/sound_schedule.h"
 #include "sim/outputs/run_history.h"
-#include "sim/outputs/sound_schedule.h"
 
 namespace kavelsim {
 

@@ -1,4 +1,4 @@
-#include "sim/outputs/track_picture.h"
+#include "sim/outputs/pictures/track_picture.h"
 
 #include <algorithm>
 #include <cmath>

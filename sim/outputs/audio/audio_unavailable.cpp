@@ -1,8 +1,7 @@
-// kavelsim.exe and the panel page are built without libsndfile, libsamplerate and libpng: they cannot
-// mix a run's audio or write a gauge's PNG (the page plays and draws in the browser). The native kavelsim
-// does both for the same run.
-#include "sim/outputs/audio_mix.h"
-#include "sim/outputs/gauge_picture.h"
+// kavelsim.exe and the panel page are built without libsndfile and libsamplerate: they cannot mix a
+// run's audio (the page plays the recordings in the browser). The native kavelsim mixes it for the
+// same run (audio_mix.cpp).
+#include "sim/outputs/audio/audio_mix.h"
 
 namespace kavelsim {
 
@@ -28,12 +27,6 @@ MixFileFormat mixFileFormat(std::int64_t) { return MixFileFormat::Wav; }
 
 bool audioAvailable(std::string& why) {
   why = "This kavelsim is built without audio; the native kavelsim has it.";
-  return false;
-}
-
-bool encodePng(const Picture&, std::string& png, std::string& error) {
-  png.clear();
-  error = "this kavelsim is built without libpng (use the native one)";
   return false;
 }
 

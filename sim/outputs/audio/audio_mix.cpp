@@ -1,4 +1,4 @@
-#include "sim/outputs/audio_mix.h"
+#include "sim/outputs/audio/audio_mix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "sim/ground/ground_model.h"
 #include "sim/ground/route_files.h"
 #include "sim/outputs/run_history.h"
-#include "sim/outputs/track_thinning.h"
+#include "sim/outputs/words/track_thinning.h"
 
 namespace kavelsim {
 

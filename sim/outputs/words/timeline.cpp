@@ -1,4 +1,4 @@
-#include "sim/outputs/timeline.h"
+#include "sim/outputs/words/timeline.h"
 
 #include <algorithm>
 #include <map>
