@@ -1,6 +1,10 @@
 #include "sim/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/scenario.h"
@@ -79,7 +83,8 @@ std::uint8_t commandBit(Options::Command command) {
     case Options::Command::Interface: return kInterface;
     case Options::Command::Route: return kRoute;
     case Options::Command::Recordings:
-    case Options::Command::Help: break;
+    case Options::Command::Help:
+    case Options::Command::Version: break;
   }
   return 0;
 }
@@ -196,26 +201,37 @@ const OptionRow* optionRow(std::string_view name) {
   return nullptr;
 }
 
-// The usage: each {--name} stands for the option's name and its argument as its row writes them.
-constexpr const char* kUsage =
-    "usage: kavelsim run FILE.scn [{--trace}] [{--trace-format}] [{--sim-root} [{--in-place}]]\n"
-    "                            [{--module}] [{--all-writes}] [{--timeline}] [{--report}]\n"
-    "                            [{--audio}] [{--track}]\n"
-    "       kavelsim render FILE.scn GAUGE {--at} OUT.png [{--sim-root} [{--in-place}]] [{--module}]\n"
-    "       kavelsim render FILE.scn track [{--at}] OUT.png   (the ground model's track)\n"
-    "       kavelsim gauges [{--module}]\n"
-    "       kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"
-    "       kavelsim route FILE.dat [{--near}] [{--svg}]\n"
-    "                               [{--fly} [{--from}] [{--module}]]\n"
-    "       kavelsim recordings          (each recording the module plays, and what it says)\n"
+// The usage, a block for each command: each {--name} stands for the option's name and its argument as
+// its row writes them. Every line after a block's first stands under the first one's text.
+struct CommandUsage {
+  const char* command;
+  const char* text;
+};
+constexpr CommandUsage kUsages[] = {
+    {"run",
+     "kavelsim run FILE.scn [{--trace}] [{--trace-format}] [{--sim-root} [{--in-place}]]\n"
+     "                            [{--module}] [{--all-writes}] [{--timeline}] [{--report}]\n"
+     "                            [{--audio}] [{--track}]\n"},
+    {"render",
+     "kavelsim render FILE.scn GAUGE {--at} OUT.png [{--sim-root} [{--in-place}]] [{--module}]\n"
+     "       kavelsim render FILE.scn track [{--at}] OUT.png   (the ground model's track)\n"},
+    {"gauges", "kavelsim gauges [{--module}]\n"},
+    {"interface", "kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"},
+    {"route",
+     "kavelsim route FILE.dat [{--near}] [{--svg}]\n"
+     "                               [{--fly} [{--from}] [{--module}]]\n"},
+    {"recordings", "kavelsim recordings          (each recording the module plays, and what it says)\n"},
+};
+constexpr const char* kUsagePrefix = "usage: ";
+constexpr const char* kUsageIndent = "       ";
+constexpr const char* kExitCodes =
     "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
     "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
     "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
     "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
     "      2 no such file\n";
 
-std::string usageFromTable() {
-  const std::string_view layout = kUsage;
+std::string withOptions(std::string_view layout) {
   std::string text;
   std::size_t at = 0;
   while (at < layout.size()) {
@@ -234,7 +250,43 @@ std::string usageFromTable() {
   return text;
 }
 
-Options parse(const std::vector<std::string>& list) {
+std::string usageFromTable() {
+  std::string text;
+  for (const CommandUsage& usage : kUsages) text += (text.empty() ? kUsagePrefix : kUsageIndent) + withOptions(usage.text);
+  return text + kExitCodes;
+}
+
+// The outputs of a run, each of which must have a path of its own ("-" aside).
+void refuseSharedOutputs(const Options& options) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--trace", &options.trace},   {"--timeline", &options.timeline}, {"--report", &options.report},
+      {"--audio", &options.audio},   {"--track", &options.track}};
+  std::vector<std::pair<const char*, std::filesystem::path>> named;
+  for (const auto& [name, path] : outputs) {
+    if (!*path || **path == "-") continue;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(**path, error);
+    if (error) absolute = **path;
+    // Through links and "..", as the files would be written.
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    if (error) canonical = absolute.lexically_normal();
+    for (const auto& [other, otherPath] : named)
+      if (otherPath == canonical)
+        throw Failure{std::string(other) + " and " + name + " both name " + **path +
+                      ": each output needs a path of its own"};
+    named.emplace_back(name, canonical);
+  }
+}
+
+bool endsWithWithoutCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+  return true;
+}
+
+// `readCommand` takes the command as soon as it is read, for the usage a mistake shows.
+Options parse(const std::vector<std::string>& list, std::string& readCommand) {
   Arguments arguments(list);
   Options options;
   if (arguments.atEnd()) throw Failure{"no command"};
@@ -253,6 +305,17 @@ Options parse(const std::vector<std::string>& list) {
     options.command = Options::Command::Route;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
+    // `kavelsim help run`: that command's usage.
+    if (!arguments.atEnd()) {
+      const std::string about = arguments.take();
+      if (std::find(kCommands.begin(), kCommands.end(), about) == kCommands.end() || about == "help")
+        throw Failure{"help takes a command (" + listed(kCommands) + "), not '" + about + "'" +
+                      didYouMean(nearestNames(about, kCommands), "'")};
+      options.helpFor = about;
+    }
+    return options;
+  } else if (command == "--version" || command == "version") {
+    options.command = Options::Command::Version;
     return options;
   } else {
     throw Failure{"unknown command '" + command + "'" + didYouMean(nearestNames(command, kCommands), "'")};
@@ -260,8 +323,15 @@ Options parse(const std::vector<std::string>& list) {
   Parsing parsing{arguments, options, false, false, std::nullopt};
   std::optional<std::string> scenario;
   std::vector<std::string> positional;
+  readCommand = command;
   while (!arguments.atEnd()) {
     const std::string argument = arguments.take();
+    // `kavelsim run --help`, wherever it stands: the command's usage.
+    if (argument == "--help" || argument == "-h") {
+      options.command = Options::Command::Help;
+      options.helpFor = command;
+      return options;
+    }
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 || argument == "--") {
       if (options.command == Options::Command::Route && options.routeFile.empty()) {
         options.routeFile = argument;
@@ -295,6 +365,9 @@ Options parse(const std::vector<std::string>& list) {
     options.scenario = *scenario;
     if (options.timeline && options.trace && *options.timeline == "-" && *options.trace == "-")
       throw Failure{"the trace and the timeline cannot both go to standard output"};
+    if (options.audio && !endsWithWithoutCase(*options.audio, ".wav"))
+      throw Failure{"--audio writes a WAV file (RIFF, or RF64 past 4 GiB): name it FILE.wav, not '" + *options.audio + "'"};
+    refuseSharedOutputs(options);
   }
   if (options.command == Options::Command::Render) {
     // The track may go to the end of the run; a gauge is drawn at a tick.
@@ -317,16 +390,34 @@ Options parse(const std::vector<std::string>& list) {
 }  // namespace
 
 std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments) {
+  std::string command;
   try {
-    return parse(arguments);
+    return parse(arguments, command);
   } catch (const Failure& failure) {
-    return CommandLineError{failure.message};
+    return CommandLineError{failure.message, command};
   }
 }
 
 const char* usageText() {
   static const std::string text = usageFromTable();
   return text.c_str();
+}
+
+std::string usageText(const std::string& command) {
+  for (const CommandUsage& usage : kUsages)
+    if (command == usage.command) return kUsagePrefix + withOptions(usage.text) + kExitCodes;
+  return usageText();
+}
+
+std::string versionText() {
+#if defined(__EMSCRIPTEN__)
+  constexpr const char* kBuild = "panel page";
+#elif defined(_WIN32)
+  constexpr const char* kBuild = "Windows build";
+#else
+  constexpr const char* kBuild = "native build";
+#endif
+  return std::string("kavelsim ") + KAVELSIM_VERSION + " (" + kBuild + ")";
 }
 
 }  // namespace kavelsim

@@ -23,8 +23,9 @@
 namespace kavelsim {
 
 struct Options {
-  enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help };
+  enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help, Version };
   Command command = Command::Help;
+  std::string helpFor;  // help: the command whose usage to show (`kavelsim run --help`), or every one
   // interface: the reference, Kavel.ini's defaults, one folder's list of recordings, or the crew's flow.
   enum class InterfacePart { Reference, StateFile, Recordings, CrewFlow };
   InterfacePart interfacePart = InterfacePart::Reference;
@@ -59,12 +60,17 @@ struct Options {
 
 struct CommandLineError {
   std::string message;
+  std::string command;  // the command the mistake belongs to, when it was read: its usage is the one shown
 };
 
 // The arguments after the program name.
 std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::string>& arguments);
 
+// Every command's usage, or one command's ("run", "render", ...); the exit codes after it.
 const char* usageText();
+std::string usageText(const std::string& command);
+// "kavelsim 1.1.0 (native build)" or "(Windows build)", or "(panel page)".
+std::string versionText();
 
 }  // namespace kavelsim
 

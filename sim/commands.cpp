@@ -1,12 +1,14 @@
 #include "sim/commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "sim/host/sim_root.h"
 #include "sim/interface/crew_flow_document.h"
 #include "sim/interface/known_names.h"
 #include "sim/interface/panel_interface.h"
@@ -68,9 +70,37 @@ bool setUpRender(const Options& options, Flight& flight, std::ostream& err) {
   return true;
 }
 
+// The usual mistakes with --sim-root: a file, or the simulator's gauges/ folder rather than its main
+// folder. Empty when the folder may be the one meant (or is yet to be made, with --in-place).
+std::string simRootMistake(const std::string& given) {
+  std::error_code error;
+  const std::filesystem::path path(given);
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+    return "--sim-root names the simulator's main folder; " + given + " is a file";
+  std::string last = path.lexically_normal().filename().string();
+  if (last.empty()) last = path.lexically_normal().parent_path().filename().string();
+  std::string lower;
+  for (const char c : last) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower != "gauges" || !std::filesystem::is_directory(status)) return {};
+  for (const char* inside : {"Kavel_cfg", "TUG", "Kavelsys.gau"})
+    if (findBelow(path, inside))
+      return "--sim-root names the simulator's main folder, the one that holds gauges/; " + given +
+             " is its gauges folder (try --sim-root " +
+             (path.lexically_normal().parent_path().empty() ? std::string(".") : path.lexically_normal().parent_path().string()) +
+             ")";
+  return {};
+}
+
 }  // namespace
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.simRoot) {
+    if (const std::string mistake = simRootMistake(*options.simRoot); !mistake.empty()) {
+      err << "kavelsim: " << mistake << "\n";
+      return kExitBadInput;
+    }
+  }
   Flight flight(flightRequest(options), out);
   if (const int code = flight.takeFile(options.scenario, err); code != kExitPassed) return code;
   const Scenario& scenario = flight.scenario();

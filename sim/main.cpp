@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   try {
     auto parsed = kavelsim::parseCommandLine(arguments);
     if (const auto* error = std::get_if<kavelsim::CommandLineError>(&parsed)) {
-      std::cerr << "kavelsim: " << error->message << "\n" << kavelsim::usageText();
+      std::cerr << "kavelsim: " << error->message << "\n"
+                << (error->command.empty() ? std::string(kavelsim::usageText()) : kavelsim::usageText(error->command));
       return kavelsim::kExitBadInput;
     }
     const kavelsim::Options& options = std::get<kavelsim::Options>(parsed);
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Interface: return kavelsim::interfaceCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Route: return kavelsim::routeCommand(options, std::cout, std::cerr);
-      case kavelsim::Options::Command::Help: std::cout << kavelsim::usageText(); return kavelsim::kExitPassed;
+      case kavelsim::Options::Command::Help:
+        std::cout << (options.helpFor.empty() ? std::string(kavelsim::usageText()) : kavelsim::usageText(options.helpFor));
+        return kavelsim::kExitPassed;
+      case kavelsim::Options::Command::Version: std::cout << kavelsim::versionText() << "\n"; return kavelsim::kExitPassed;
     }
   } catch (const std::bad_alloc&) {
     std::cerr << "kavelsim: out of memory\n";

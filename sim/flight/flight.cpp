@@ -1,6 +1,7 @@
 #include "sim/flight/flight.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "sim/expect/expectations.h"
@@ -30,6 +31,24 @@ std::ostream& quiet() {
   return discarded;
 }
 
+// A module of the other build, told by its first bytes: the usual mistake, said in words.
+std::string otherBuildWords(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[4] = {};
+  file.read(head, sizeof head);
+  if (file.gcount() < 2) return {};
+#if defined(_WIN32)
+  if (file.gcount() == 4 && head[0] == '\x7F' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
+    return " (it is the native build, a Linux shared object: kavelsim.exe loads the Windows Kavelsys.gau, "
+           "build/windows/bin/Kavelsys.gau)";
+#else
+  if (head[0] == 'M' && head[1] == 'Z')
+    return " (it is the Windows build, a 32-bit DLL: native kavelsim loads the native build's Kavelsys.gau, "
+           "and kavelsim.exe under Wine loads this one)";
+#endif
+  return {};
+}
+
 }  // namespace
 
 std::string resolveModulePath(const std::optional<std::string>& given) {
@@ -50,7 +69,7 @@ std::optional<Module> loadModule(const std::string& path, std::ostream& err) {
   Module module;
   module.loaded = LoadedModule::load(path, error);
   if (!module.loaded) {
-    err << "kavelsim: cannot load the module " << path << ": " << error << "\n";
+    err << "kavelsim: cannot load the module " << path << ": " << error << otherBuildWords(path) << "\n";
     return std::nullopt;
   }
   auto table = readModuleTable(*module.loaded, error);

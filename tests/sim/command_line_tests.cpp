@@ -78,8 +78,42 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"gauges", "--trace", "x"}, "unknown option '--trace' for gauges"},
       {{"recordings", "--module", "x"}, "unknown option '--module' for recordings"},
       {{"render", "x.scn", "Tug", "out.png", "--at=2", "--at", "3"}, "option --at given twice"},
+      // One path, two outputs: the second would overwrite the first.
+      {{"run", "x.scn", "--track", "x.csv", "--trace", "x.csv"}, "--trace and --track both name x.csv: each output needs a path of its own"},
+      {{"run", "x.scn", "--report", "out/r.html", "--timeline", "out/../out/r.html"},
+       "--timeline and --report both name out/r.html: each output needs a path of its own"},
+      {{"run", "x.scn", "--audio", "x.mp3"}, "--audio writes a WAV file (RIFF, or RF64 past 4 GiB): name it FILE.wav, not 'x.mp3'"},
+      {{"help", "rnu"}, "help takes a command (run, render, gauges, recordings, interface, route or help), not 'rnu' (did you mean 'run'?)"},
   };
   for (const auto& [arguments, message] : cases) EXPECT_EQ(messageOf(arguments), message);
+}
+
+// `kavelsim COMMAND --help` and a mistake show that command's usage alone; `--version` says which build.
+TEST(CommandLine, AMistakeShowsItsCommandsUsage) {
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"route", "x.dat", "--help"},
+                                               std::vector<std::string>{"help", "route"}}) {
+    const auto parsed = parseCommandLine(line);
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << line[0];
+    EXPECT_EQ(std::get<Options>(parsed).command, Options::Command::Help);
+    EXPECT_EQ(std::get<Options>(parsed).helpFor, "route");
+  }
+  const auto wrong = parseCommandLine({"route", "x.dat", "--fyl"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineError>(wrong));
+  EXPECT_EQ(std::get<CommandLineError>(wrong).command, "route");
+  const std::string usage = usageText("route");
+  EXPECT_TRUE(usage.starts_with("usage: kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n")) << usage;
+  EXPECT_EQ(usage.find("kavelsim run"), std::string::npos);
+  EXPECT_NE(usage.find("exit: 0"), std::string::npos);
+  // Every command's usage is a part of the whole one.
+  for (const std::string command : {"run", "render", "gauges", "interface", "route", "recordings"}) {
+    const std::string own = usageText(command);
+    const std::string body = own.substr(std::string("usage: ").size(), own.find("exit:") - std::string("usage: ").size());
+    EXPECT_NE(std::string(usageText()).find(body), std::string::npos) << command;
+  }
+  const auto version = parseCommandLine({"--version"});
+  ASSERT_TRUE(std::holds_alternative<Options>(version));
+  EXPECT_EQ(std::get<Options>(version).command, Options::Command::Version);
+  EXPECT_TRUE(versionText().starts_with("kavelsim 1.")) << versionText();
 }
 
 }  // namespace
