@@ -121,8 +121,9 @@ Options parse(const std::vector<std::string>& list) {
     const bool forRoute = options.command == Options::Command::Route;
     if (forRoute && name == "--near" && !inlineValue) {
       if (options.nearLatitude) throw Failure{"option --near given twice"};
-      options.nearLatitude = degrees(arguments, "--near", "latitude");
-      options.nearLongitude = degrees(arguments, "--near", "longitude");
+      // The aircraft's position, as the module reads it from the simulator: on the globe.
+      options.nearLatitude = degrees(arguments, "--near", "latitude", -90.0, 90.0);
+      options.nearLongitude = degrees(arguments, "--near", "longitude", -180.0, 180.0);
     } else if (forRoute && name == "--fly" && !inlineValue) {
       if (options.fly) throw Failure{"option --fly given twice"};
       options.fly = true;
