@@ -134,8 +134,9 @@ constexpr OptionRow kOptions[] = {
     {"--near", "LAT LON", false, kRoute,
      [](Parsing& p, const std::string&, const Value&) {
        if (p.options.nearLatitude) throw Failure{"option --near given twice"};
-       p.options.nearLatitude = degrees(p.arguments, "--near", "latitude");
-       p.options.nearLongitude = degrees(p.arguments, "--near", "longitude");
+       // The aircraft's position, as the module reads it from the simulator: on the globe.
+       p.options.nearLatitude = degrees(p.arguments, "--near", "latitude", -90.0, 90.0);
+       p.options.nearLongitude = degrees(p.arguments, "--near", "longitude", -180.0, 180.0);
      }},
     {"--svg", "OUT.svg", true, kRoute,
      [](Parsing& p, const std::string& name, const Value& value) {

@@ -165,16 +165,18 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   // A flight starts where --from says, or at a place of the file's own; the check reads the file from
   // there, as the module will.
   std::optional<GroundPlace> from;
+  std::string noStart;
   if (options.fly && check.usable) {
     from = options.fromLatitude ? GroundPlace{*options.fromLatitude, *options.fromLongitude, *options.fromHeading}
-                                : defaultFlightStart(check);
-    if (!near)
+                                : defaultFlightStart(check, noStart);
+    if (from && !near)
       check = checkRoute(options.routeFile, kavel::tug::Position{static_cast<float>(from->latitude),
                                                                    static_cast<float>(from->longitude)});
   }
   printRouteCheck(out, options.routeFile, check);
   std::optional<RouteFlight> flight;
   if (options.fly && !check.usable) out << "no flight: the module passes over this file\n";
+  if (options.fly && check.usable && !from) out << "no flight: " << noStart << "; --from LAT LON heading H gives a start\n";
   if (from) {
     out.flush();
     if (const int code = flyRoute(options.routeFile, check, *from, options.module, flight.emplace(), err);

@@ -1,13 +1,11 @@
 #include "sim/route/route_check.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/platform.h"
 #include "sim/os/file_io.h"
+#include "sim/route/route_text.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -15,9 +13,9 @@ namespace {
 
 namespace tug = kavel::tug;
 
-constexpr int kAnchorNumbers = 3;
-constexpr int kRowNumbers = 6;
 constexpr double kUnitsPerDegree = 100000.0;  // one route distance unit is 0.00001 degree
+constexpr double kNorthPole = 90.0;
+constexpr double kDateLine = 180.0;
 constexpr double kDrawingPixels = 800.0;
 // The drawing's room around what it shows; the aircraft is in the view up to this many times the
 // route's own reach, beyond it an arrow points to it; the inset takes this share of the drawing.
@@ -25,9 +23,11 @@ constexpr double kViewMargin = 1.15;
 constexpr double kAircraftInViewFactor = 3.0;
 constexpr double kInsetShare = 0.3;
 
-// The shortest text that reads back as the same float, as the module holds positions.
+// The shortest text that reads back as the same float, as the module holds positions; a number that
+// is not finite is said in words.
 std::string number(float value) {
-  if (!std::isfinite(value)) return formatNumber(static_cast<double>(value));
+  if (std::isnan(value)) return "(no number)";
+  if (std::isinf(value)) return value > 0 ? "(beyond a float)" : "(below a float)";
   std::string text;
   appendShortest(text, value);
   return text;
@@ -35,224 +35,60 @@ std::string number(float value) {
 
 std::string position(tug::Position point) { return number(point.latitude) + " " + number(point.longitude); }
 
-// Every number the module's scans take from the file, in order, and how many rows there are. Only
-// the rows the module reads keep their numbers: the rest are counted, so a file of any length is
-// read in the same small memory.
-struct Scanned {
-  std::vector<double> values;  // anchor latitude, longitude, straight length, then six a row
-  int anchorNumbers = 0;
-  int rows = 0;
-  int lastRowNumbers = kRowNumbers;
-};
+bool finite(tug::Position point) { return std::isfinite(point.latitude) && std::isfinite(point.longitude); }
 
-Scanned scanAll(const std::string& path) {
-  Scanned scanned;
-  kavel::platform::TextFile* file = kavel::platform::textOpen(path.c_str());
-  if (file == nullptr) return scanned;
-  float latitude = 0.0f;
-  float longitude = 0.0f;
-  int length = 0;
-  scanned.anchorNumbers = std::max(0, kavel::platform::textScanAnchor(file, &latitude, &longitude, &length));
-  if (scanned.anchorNumbers > 0) scanned.values.push_back(static_cast<double>(latitude));
-  if (scanned.anchorNumbers > 1) scanned.values.push_back(static_cast<double>(longitude));
-  if (scanned.anchorNumbers > 2) scanned.values.push_back(static_cast<double>(length));
-  for (;;) {
-    float row[kRowNumbers] = {};
-    const int count = kavel::platform::textScanRow(file, row);
-    if (count < 1) break;
-    if (scanned.rows < tug::kRouteRows)
-      for (int i = 0; i < count; ++i) scanned.values.push_back(static_cast<double>(row[i]));
-    ++scanned.rows;
-    scanned.lastRowNumbers = count;
-    if (count < kRowNumbers) break;
-  }
-  kavel::platform::textClose(file);
-  return scanned;
+// The route distance from a position to the nearest place an aircraft can stand (latitude within
+// ±90, longitude within ±180): 0 on the globe.
+double beyondTheGlobe(tug::Position point) {
+  const tug::Position nearest{std::clamp(point.latitude, static_cast<float>(-kNorthPole), static_cast<float>(kNorthPole)),
+                              std::clamp(point.longitude, static_cast<float>(-kDateLine), static_cast<float>(kDateLine))};
+  return tug::routeDistance(point, nearest);
 }
 
-std::string placeOf(std::size_t index) {
-  if (index == 0) return "the anchor latitude";
-  if (index == 1) return "the anchor longitude";
-  if (index == 2) return "the straight length";
-  const std::size_t inRow = (index - kAnchorNumbers) % kRowNumbers;
-  return "row " + std::to_string((index - kAnchorNumbers) / kRowNumbers) + ", point " + std::to_string(inRow / 2) +
-         (inRow % 2 == 0 ? " latitude" : " longitude");
-}
-
-// How the text reads as a plain decimal number, as a person would read it.
-std::optional<double> plainReading(const std::string& word, bool whole) {
-  const char* begin = word.data() + (word.starts_with('+') ? 1 : 0);
-  const char* end = word.data() + word.size();
-  if (whole) {
-    long long value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return static_cast<double>(value);
-  }
-  const std::optional<double> value = readDecimal(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-  if (!value) return std::nullopt;
-  return static_cast<double>(static_cast<float>(*value));
-}
-
-std::string hintFor(const std::string& word, bool whole) {
-  const std::string body = word.starts_with('-') || word.starts_with('+') ? word.substr(1) : word;
-  if (whole && body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) return " (0x makes it hexadecimal)";
-  if (whole && body.size() > 1 && body[0] == '0') return " (a leading 0 makes it octal)";
-  if (whole && body.find_first_of(".eE") != std::string::npos) return " (the straight length is a whole number)";
-  if (!whole && body.find_first_of("dD") != std::string::npos) return " (the Windows runtime takes d as an exponent)";
-  if (!whole && body.size() > 1 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) return " (no hexadecimal in a route's coordinates)";
-  return "";
-}
-
-// A word of the file and the line it stands on.
-struct TextWord {
-  std::string text;
-  int line = 0;
-};
-
-// The words of a file as a person reads them (runs of anything but blanks), each with its line, one
-// at a time, so that a file of any length is read in the same small memory. A word is kept up to
-// kLongestWord bytes; what is longer is shown cut.
-constexpr std::size_t kLongestWord = 256;
-
-class TextWords {
- public:
-  explicit TextWords(std::FILE* file) : file_(file) {}
-
-  bool next(TextWord& word) {
-    word.text.clear();
-    int c = std::getc(file_);
-    for (; c != EOF && blank(c); c = std::getc(file_))
-      if (c == '\n') ++line_;
-    if (c == EOF) return false;
-    word.line = line_;
-    bool cut = false;
-    for (; c != EOF && !blank(c); c = std::getc(file_)) {
-      if (word.text.size() < kLongestWord)
-        word.text.push_back(static_cast<char>(c));
-      else
-        cut = true;
-    }
-    if (c == '\n') ++line_;
-    if (cut) word.text += "...";
-    return true;
-  }
-
- private:
-  static bool blank(int c) { return std::isspace(c) != 0; }
-  std::FILE* file_;
-  int line_ = 1;
-};
-
-// Lines past where the module stops reading are named one by one up to this many, then counted.
-constexpr int kMostLinesNamed = 10;
-
-// How much of `piece` the Windows runtime's scan takes as one number: "%f" takes a sign, digits with
-// one point and an exponent (e, E, d or D); "%i" a sign and a hexadecimal (0x), octal (0) or decimal
-// whole number. 0 when it takes nothing.
-std::size_t numberLength(std::string_view piece, bool whole) {
-  std::size_t at = 0;
-  const auto digits = [&](auto isDigit) {
-    const std::size_t from = at;
-    while (at < piece.size() && isDigit(static_cast<unsigned char>(piece[at]))) ++at;
-    return at - from;
+// A coordinate beyond ±90 or ±180 degrees: what the module does with it.
+void coordinateWarnings(const std::string& place, tug::Position point, double reach, const std::string& consequence,
+                        std::vector<std::string>& warnings) {
+  const auto beyond = [&](float value, double limit, const char* which, const char* sides) {
+    if (std::isfinite(value) && std::abs(static_cast<double>(value)) > limit)
+      warnings.push_back(place + " " + which + " " + number(value) + " lies beyond " + formatNumber(limit) + " degrees " +
+                         sides + ": the module takes it as it stands, with no wrap" +
+                         (beyondTheGlobe(point) > reach ? consequence : std::string()));
   };
-  const auto decimal = [](unsigned char c) { return std::isdigit(c) != 0; };
-  if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
-  const std::size_t start = at;
-  if (whole) {
-    if (piece.substr(at, 2) == "0x" || piece.substr(at, 2) == "0X") {
-      at += 2;
-      return digits([](unsigned char c) { return std::isxdigit(c) != 0; }) > 0 ? at : start + 1;
-    }
-    return digits(decimal) > 0 ? at : 0;
-  }
-  std::size_t mantissa = digits(decimal);
-  if (at < piece.size() && piece[at] == '.') {
-    ++at;
-    mantissa += digits(decimal);
-  }
-  if (mantissa == 0) return 0;
-  if (at < piece.size() && std::string_view("eEdD").find(piece[at]) != std::string_view::npos) {
-    const std::size_t mark = at++;
-    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
-    if (digits(decimal) == 0) at = mark;
-  }
-  return at;
+  beyond(point.latitude, kNorthPole, "latitude", "north or south");
+  beyond(point.longitude, kDateLine, "longitude", "east or west");
 }
 
-std::string stopReason(const std::string& piece) {
-  if (piece.starts_with(',')) return " (a comma is no part of a number)";
-  if (piece.starts_with(';')) return " (a semicolon is no part of a number)";
-  return " (no number begins there)";
-}
-
-std::string lineOf(int line) { return "line " + std::to_string(line) + ", "; }
-
-// Every word the module reads otherwise than it is written, where a word gives two numbers, where the
-// module stops reading and why, and each line it never reads.
-void compareWithText(const std::string& path, const Scanned& scanned, std::vector<std::string>& warnings) {
-  const InputFile file(path);
-  if (!file) return;
-  TextWords words(file.stream());
-  // The module reads ten rows; the scan above counts the rest.
-  const std::size_t readable = scanned.values.size();
-  const bool pastTenRows = scanned.rows > tug::kRouteRows;
-  std::size_t index = 0;
-  std::optional<int> stoppedAt;
-  std::string stopNote;
-  int linesNamed = 0;
-  int linesCounted = 0;
-  for (TextWord word; words.next(word);) {
-    if (stoppedAt) {
-      if (word.line == *stoppedAt) continue;
-      stoppedAt = word.line;
-      if (linesNamed++ < kMostLinesNamed)
-        warnings.push_back("line " + std::to_string(word.line) + " is not read" + stopNote);
+// Every anchor and point that is no place on the globe: what the module does with it, and what
+// kavelsim can neither draw nor fly.
+void placeWarnings(const RouteCheck& check, std::vector<std::string>& warnings) {
+  const tug::TugRoute& route = check.route;
+  if (check.anchorNumbers >= kAnchorNumbers) {
+    if (!finite(route.anchor))
+      warnings.push_back("the anchor is no finite place: its distance from any aircraft is no finite number, so the "
+                         "module never chooses this file, and kavelsim cannot draw it");
+    else
+      coordinateWarnings("the anchor", route.anchor, tug::kRouteNear, ": no aircraft comes within 2000 of it, so the module never chooses this file",
+                         warnings);
+  }
+  for (std::int32_t r = 0; r < route.rowCount; ++r)
+    for (int p = 0; p < tug::kRowPoints; ++p) {
+      const tug::Position point = route.rows[r].points[p];
+      // A point filled from the one before it says nothing of its own.
+      if (p > 0 && point.latitude == route.rows[r].points[p - 1].latitude &&
+          point.longitude == route.rows[r].points[p - 1].longitude)
+        continue;
+      const std::string place = "row " + std::to_string(r) + ", point " + std::to_string(p);
+      if (!finite(point))
+        warnings.push_back(place + " is no finite place: a tow aiming at it never reaches it, and kavelsim cannot draw it");
       else
-        ++linesCounted;
-      continue;
+        coordinateWarnings(place, point, tug::kPointReached, ": no tow comes within 20 of it", warnings);
     }
-    std::string rest = word.text;
-    while (!rest.empty()) {
-      const bool whole = index == kAnchorNumbers - 1;
-      const std::size_t length = index < readable ? numberLength(rest, whole) : 0;
-      if (length == 0) {
-        if (index >= readable && pastTenRows) {
-          warnings.push_back(lineOf(word.line) + placeOf(index) + ": '" + rest + "' is not read: the module reads " +
-                             std::to_string(tug::kRouteRows) + " rows");
-          stopNote = ": the module reads " + std::to_string(tug::kRouteRows) + " rows";
-        } else {
-          warnings.push_back(lineOf(word.line) + placeOf(index) + ": the module stops reading at '" + rest + "'" +
-                             stopReason(rest) + "; nothing after it is read");
-          stopNote = " (the module stopped reading at line " + std::to_string(word.line) + ")";
-        }
-        stoppedAt = word.line;
-        break;
-      }
-      const std::string piece = rest.substr(0, length);
-      rest.erase(0, length);
-      const std::optional<double> plain = plainReading(piece, whole);
-      const std::string shown = rest.empty() && piece == word.text ? "'" + word.text + "'"
-                                                                    : "'" + piece + "' of '" + word.text + "'";
-      if (!plain || *plain != scanned.values[index])
-        warnings.push_back(lineOf(word.line) + placeOf(index) + ": " + shown + " reads as " +
-                           formatNumber(scanned.values[index]) + hintFor(piece, whole));
-      ++index;
-      if (!rest.empty() && index < readable && numberLength(rest, index == kAnchorNumbers - 1) > 0)
-        warnings.push_back(lineOf(word.line) + "'" + word.text + "' gives two numbers: '" + piece + "' and, as " +
-                           placeOf(index) + ", what follows ('" + rest + "')");
-    }
-  }
-  if (linesCounted > 0)
-    warnings.push_back("and " + std::to_string(linesCounted) + " more lines, to line " + std::to_string(*stoppedAt) +
-                       ", are not read" + stopNote);
 }
 
 }  // namespace
 
 bool RouteCheck::taken() const {
-  return usable && (!near || static_cast<double>(anchorDistance) <= tug::kRouteNear);
+  return usable && anchorReachable && (!near || static_cast<double>(anchorDistance) <= tug::kRouteNear);
 }
 
 RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position>& near) {
@@ -267,37 +103,40 @@ RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position
   if (probe == nullptr) return check;
   kavel::platform::textClose(probe);
   check.opened = true;
-  const Scanned scanned = scanAll(path);
+  const ModuleScans scanned = scanAsTheModule(path);
   tug::RouteFile file;
   check.usable = tug::readRouteFile(path.c_str(), file);
   check.anchorNumbers = scanned.anchorNumbers;
-  check.rowsInFile = scanned.rows;
-  check.lastRowNumbers = scanned.lastRowNumbers;
+  check.rowsInFile = scanned.rowsInFile;
 
   check.route.anchor = file.anchor;
   check.route.straightLength = file.straightLength;
   std::copy(std::begin(file.rows), std::end(file.rows), std::begin(check.route.rows));
   check.route.rowCount = file.rowCount;
   tug::fillRows(check.route.rows, check.route.rowCount);
+  // No aircraft comes within 2000 of an anchor that is no place on the globe.
+  check.anchorReachable = finite(check.route.anchor) && beyondTheGlobe(check.route.anchor) <= tug::kRouteNear;
 
   if (scanned.anchorNumbers < kAnchorNumbers)
     check.warnings.push_back("the first numbers give no anchor and straight length (" + std::to_string(scanned.anchorNumbers) +
                              " of 3 read): the module passes over this file");
-  else if (scanned.rows == 0)
+  else if (scanned.rows.empty())
     check.warnings.push_back("the file has no row after its anchor: the module passes over it");
-  if (scanned.rows > tug::kRouteRows)
-    check.warnings.push_back("the file has " + std::to_string(scanned.rows) + " rows: the module reads the first " +
+  if (scanned.rowsInFile > tug::kRouteRows)
+    check.warnings.push_back("the file has " + std::to_string(scanned.rowsInFile) + " rows: the module reads the first " +
                              std::to_string(tug::kRouteRows) + " and ignores the rest");
-  if (scanned.rows > 0 && scanned.rows <= tug::kRouteRows && scanned.lastRowNumbers < kRowNumbers)
-    check.warnings.push_back("row " + std::to_string(scanned.rows - 1) + " gives " + std::to_string(scanned.lastRowNumbers) +
-                             " of its 6 numbers: the rest read as 0, and a point of 0 0 stands for the one before it");
+  for (std::size_t r = 0; r < scanned.rows.size(); ++r)
+    if (scanned.rows[r].numbers < kRowNumbers)
+      check.warnings.push_back("row " + std::to_string(r) + " gives " + std::to_string(scanned.rows[r].numbers) +
+                               " of its 6 numbers: the rest read as 0, and a point of 0 0 stands for the one before it");
   if (check.route.straightLength < 0)
     check.warnings.push_back("the straight length is negative: the push has no straight part");
+  placeWarnings(check, check.warnings);
   // The tow ends only within 20 of the anchor, steering at point 0 all the while: a point 0 farther
   // away is circled, and the tow ends only if a circle happens to pass the anchor that closely.
   for (std::int32_t i = 0; i < check.route.rowCount; ++i) {
     const double away = tug::routeDistance(check.route.rows[i].points[0], check.route.anchor);
-    if (away > tug::kPointReached)
+    if (away > tug::kPointReached && std::isfinite(away))
       check.warnings.push_back("a tow along row " + std::to_string(i) + " ends only within 20 of the anchor; its point 0 lies " +
                                formatFixed(away, 0) + " away");
   }
@@ -353,6 +192,16 @@ void printRouteCheck(std::ostream& out, const std::string& path, const RouteChec
 
 void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path) {
   const tug::TugRoute& route = check.route;
+  const auto n = [](double value) { return formatNumber(value); };
+  if (!finite(route.anchor)) {
+    // Everything is drawn around the anchor: without one there is nothing to place.
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(kDrawingPixels) << "\" height=\"" << n(kDrawingPixels)
+        << "\" viewBox=\"0 0 " << n(kDrawingPixels) << " " << n(kDrawingPixels) << "\">\n<title>Tug route: the anchor is no "
+        << "finite place, so kavelsim cannot draw the route</title>\n<rect x=\"0\" y=\"0\" width=\"" << n(kDrawingPixels)
+        << "\" height=\"" << n(kDrawingPixels) << "\" fill=\"white\"/>\n<text x=\"40\" y=\"400\" font-size=\"24\">The anchor "
+        << "is no finite place: nothing to draw.</text>\n</svg>\n";
+    return;
+  }
   // Route units around the anchor, x east and y south.
   const auto x = [&](const tug::Position& p) {
     return (static_cast<double>(p.longitude) - static_cast<double>(route.anchor.longitude)) * kUnitsPerDegree;
@@ -366,22 +215,30 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<
   const auto flownY = [&](const FlownPoint& p) {
     return -(p.latitude - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
   };
+  const auto drawable = [&](const FlownPoint& p) { return std::isfinite(flownX(p)) && std::isfinite(flownY(p)); };
+  // A point that is no finite place is left out of the drawing (the checker's warnings name it).
+  const auto rowPoints = [&](std::int32_t row) {
+    std::vector<tug::Position> points;
+    for (const tug::Position& point : route.rows[row].points)
+      if (finite(point)) points.push_back(point);
+    return points;
+  };
+  const std::optional<tug::Position> aircraft =
+      check.near && finite(*check.near) ? check.near : std::optional<tug::Position>();
   // The view holds what the route is: its rows and the 20 around the anchor, and the way a flight
   // took; the aircraft too when it stands near them, else an arrow points to it. The 2000 around the
   // anchor, by which a file is chosen, is drawn where the view is as large, else in an inset.
   double reach = tug::kPointReached;
   for (std::int32_t i = 0; i < route.rowCount; ++i)
-    for (const tug::Position& point : route.rows[i].points) reach = std::max({reach, std::abs(x(point)), std::abs(y(point))});
+    for (const tug::Position& point : rowPoints(i)) reach = std::max({reach, std::abs(x(point)), std::abs(y(point))});
   for (const FlownPoint& point : path)
-    if (std::isfinite(flownX(point)) && std::isfinite(flownY(point)))
-      reach = std::max({reach, std::abs(flownX(point)), std::abs(flownY(point))});
-  const double aircraftReach = check.near ? std::max(std::abs(x(*check.near)), std::abs(y(*check.near))) : 0.0;
-  const bool aircraftInView = check.near && aircraftReach <= kAircraftInViewFactor * reach;
+    if (drawable(point)) reach = std::max({reach, std::abs(flownX(point)), std::abs(flownY(point))});
+  const double aircraftReach = aircraft ? std::max(std::abs(x(*aircraft)), std::abs(y(*aircraft))) : 0.0;
+  const bool aircraftInView = aircraft && aircraftReach <= kAircraftInViewFactor * reach;
   if (aircraftInView) reach = std::max(reach, aircraftReach);
   const double extent = reach * kViewMargin;
   const bool nearCircleInView = extent >= tug::kRouteNear;
   const double stroke = extent / 400.0;
-  const auto n = [](double value) { return formatNumber(value); };
   out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(kDrawingPixels) << "\" height=\"" << n(kDrawingPixels)
       << "\" viewBox=\"" << n(-extent) << " " << n(-extent) << " " << n(2 * extent) << " " << n(2 * extent) << "\">\n";
   out << "<title>Tug route: anchor " << position(route.anchor) << ", " << route.rowCount << " rows; north up, "
@@ -403,36 +260,47 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<
     const bool start = check.near && check.usable && i == check.startRow;
     const char* colour = start ? "#c60" : "#246";
     const tug::Position* points = route.rows[i].points;
-    out << "<g><title>row " << i << (start ? " (the start row)" : "") << "</title>\n";
-    out << "<polyline points=\"" << n(x(points[0])) << "," << n(y(points[0])) << " " << n(x(points[1])) << "," << n(y(points[1]))
-        << " " << n(x(points[2])) << "," << n(y(points[2])) << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\""
-        << n(stroke * 2) << "\"/>\n";
+    const std::vector<tug::Position> drawn = rowPoints(i);
+    out << "<g><title>row " << i << (start ? " (the start row)" : "")
+        << (drawn.size() < static_cast<std::size_t>(tug::kRowPoints) ? "; a point that is no finite place is not drawn" : "")
+        << "</title>\n";
+    if (!drawn.empty()) {
+      out << "<polyline points=\"";
+      for (std::size_t p = 0; p < drawn.size(); ++p) out << (p > 0 ? " " : "") << n(x(drawn[p])) << "," << n(y(drawn[p]));
+      out << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << n(stroke * 2) << "\"/>\n";
+    }
     for (int p = 0; p < tug::kRowPoints; ++p)
-      out << "<circle cx=\"" << n(x(points[p])) << "\" cy=\"" << n(y(points[p])) << "\" r=\"" << n(stroke * (p == 2 ? 5 : 3))
-          << "\" fill=\"" << colour << "\"/>\n";
-    out << "<text x=\"" << n(x(points[2]) + 6 * stroke) << "\" y=\"" << n(y(points[2])) << "\" font-size=\"" << n(stroke * 14)
-        << "\">row " << i << "</text>\n</g>\n";
+      if (finite(points[p]))
+        out << "<circle cx=\"" << n(x(points[p])) << "\" cy=\"" << n(y(points[p])) << "\" r=\"" << n(stroke * (p == 2 ? 5 : 3))
+            << "\" fill=\"" << colour << "\"/>\n";
+    if (!drawn.empty())
+      out << "<text x=\"" << n(x(drawn.back()) + 6 * stroke) << "\" y=\"" << n(y(drawn.back())) << "\" font-size=\""
+          << n(stroke * 14) << "\">row " << i << "</text>\n";
+    out << "</g>\n";
   }
-  if (!path.empty()) {
+  std::vector<FlownPoint> flown;
+  for (const FlownPoint& point : path)
+    if (drawable(point)) flown.push_back(point);
+  if (!flown.empty()) {
     // The flight in the ground model: orange pushing back, blue towing, grey rolling to a stop.
     static constexpr const char* kModeColours[] = {"#8a9299", "#d0691f", "#1f5fd0"};
     out << "<g><title>the flight in kavelsim's ground model</title>\n";
-    for (std::size_t i = 1; i < path.size(); ++i)
-      out << "<line x1=\"" << n(flownX(path[i - 1])) << "\" y1=\"" << n(flownY(path[i - 1])) << "\" x2=\"" << n(flownX(path[i]))
-          << "\" y2=\"" << n(flownY(path[i])) << "\" stroke=\"" << kModeColours[static_cast<std::size_t>(path[i].mode)]
+    for (std::size_t i = 1; i < flown.size(); ++i)
+      out << "<line x1=\"" << n(flownX(flown[i - 1])) << "\" y1=\"" << n(flownY(flown[i - 1])) << "\" x2=\"" << n(flownX(flown[i]))
+          << "\" y2=\"" << n(flownY(flown[i])) << "\" stroke=\"" << kModeColours[static_cast<std::size_t>(flown[i].mode)]
           << "\" stroke-width=\"" << n(stroke * 2) << "\" stroke-linecap=\"round\"/>\n";
-    out << "<circle cx=\"" << n(flownX(path.back())) << "\" cy=\"" << n(flownY(path.back())) << "\" r=\"" << n(stroke * 4)
+    out << "<circle cx=\"" << n(flownX(flown.back())) << "\" cy=\"" << n(flownY(flown.back())) << "\" r=\"" << n(stroke * 4)
         << "\" fill=\"#1d2328\"><title>where the flight ended</title></circle>\n</g>\n";
   }
-  if (check.near && aircraftInView) {
-    out << "<circle cx=\"" << n(x(*check.near)) << "\" cy=\"" << n(y(*check.near)) << "\" r=\"" << n(stroke * 5)
-        << "\" fill=\"#080\"><title>the aircraft, " << position(*check.near) << "</title></circle>\n";
-  } else if (check.near) {
+  if (aircraft && aircraftInView) {
+    out << "<circle cx=\"" << n(x(*aircraft)) << "\" cy=\"" << n(y(*aircraft)) << "\" r=\"" << n(stroke * 5)
+        << "\" fill=\"#080\"><title>the aircraft, " << position(*aircraft) << "</title></circle>\n";
+  } else if (aircraft) {
     // Toward the aircraft, from the anchor to the edge of the view.
     const double length = std::max(aircraftReach, 1e-9);
-    const double dx = x(*check.near) / length;
-    const double dy = y(*check.near) / length;
-    out << "<g><title>the aircraft, " << position(*check.near) << ", " << number(check.anchorDistance)
+    const double dx = x(*aircraft) / length;
+    const double dy = y(*aircraft) / length;
+    out << "<g><title>the aircraft, " << position(*aircraft) << ", " << number(check.anchorDistance)
         << " units from the anchor</title>\n<line x1=\"" << n(dx * extent * 0.4) << "\" y1=\"" << n(dy * extent * 0.4)
         << "\" x2=\"" << n(dx * extent * 0.85) << "\" y2=\"" << n(dy * extent * 0.85) << "\" stroke=\"#080\" stroke-width=\""
         << n(stroke * 2) << "\" marker-end=\"url(#head)\"/>\n<text x=\"" << n(dx * extent * 0.4) << "\" y=\""
@@ -442,7 +310,7 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<
   if (!nearCircleInView) {
     // The inset: the 2000 around the anchor, the view as a box in it, and the aircraft.
     const double size = 2 * extent * kInsetShare;
-    const double radius = std::max(tug::kRouteNear, check.near ? aircraftReach : 0.0) * kViewMargin;
+    const double radius = std::max(tug::kRouteNear, aircraftReach) * kViewMargin;
     const double inner = radius / 100.0;
     out << "<svg x=\"" << n(extent - size - 4 * stroke) << "\" y=\"" << n(-extent + 4 * stroke) << "\" width=\"" << n(size)
         << "\" height=\"" << n(size) << "\" viewBox=\"" << n(-radius) << " " << n(-radius) << " " << n(2 * radius) << " "
@@ -452,8 +320,8 @@ void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<
     nearCircle(inner * 2);
     out << "<rect x=\"" << n(-extent) << "\" y=\"" << n(-extent) << "\" width=\"" << n(2 * extent) << "\" height=\""
         << n(2 * extent) << "\" fill=\"none\" stroke=\"#246\" stroke-width=\"" << n(inner * 2) << "\"><title>the view</title></rect>\n";
-    if (check.near)
-      out << "<circle cx=\"" << n(x(*check.near)) << "\" cy=\"" << n(y(*check.near)) << "\" r=\"" << n(inner * 4)
+    if (aircraft)
+      out << "<circle cx=\"" << n(x(*aircraft)) << "\" cy=\"" << n(y(*aircraft)) << "\" r=\"" << n(inner * 4)
           << "\" fill=\"#080\"><title>the aircraft</title></circle>\n";
     out << "<text x=\"" << n(-radius * 0.9) << "\" y=\"" << n(radius * 0.9) << "\" font-size=\"" << n(radius * 0.12)
         << "\">2000</text>\n</svg>\n";

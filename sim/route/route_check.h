@@ -23,13 +23,14 @@ struct RouteCheck {
   kavel::tug::TugRoute route;  // the rows filled
   int anchorNumbers = 0;       // of the three the first line should give
   int rowsInFile = 0;          // every row the file holds, beyond ten too (counted, not kept)
-  int lastRowNumbers = 6;      // numbers of the last row read
+  bool anchorReachable = true;  // finite, and within 2000 of a place on the globe
   std::vector<std::string> warnings;
   std::optional<kavel::tug::Position> near;
   float anchorDistance = 0.0f;
   std::int32_t startRow = 0;
   bool startKept = false;  // no row qualifies: the start row of an earlier choice stays
-  // The module would take the file: usable, and near enough to the position when one is given.
+  // The module would take the file: usable, its anchor within reach of an aircraft, and near enough
+  // to the position when one is given.
   bool taken() const;
 };
 

@@ -23,9 +23,16 @@ constexpr std::int64_t kForwardClickTick = 1;
 constexpr std::int32_t kForwardAreaX = 30;  // the tug panel's forward area
 constexpr std::int32_t kForwardAreaY = 10;
 constexpr int kPlaceDecimals = 6;
+constexpr double kNorthPole = 90.0;
+constexpr double kDateLine = 180.0;
 
 std::string place(double latitude, double longitude) {
   return formatFixed(latitude, kPlaceDecimals) + " " + formatFixed(longitude, kPlaceDecimals);
+}
+
+// Latitude within 90 degrees north or south, longitude within 180 east or west.
+bool onTheGlobe(double latitude, double longitude) {
+  return std::abs(latitude) <= kNorthPole && std::abs(longitude) <= kDateLine;  // false for NaN too
 }
 
 // The heading from one place toward another, on the plane at the first.
@@ -79,24 +86,41 @@ std::string duration(std::int64_t ticks) { return clockText(ticks, kFlightRate);
 
 }  // namespace
 
-GroundPlace defaultFlightStart(const RouteCheck& check) {
+std::optional<GroundPlace> defaultFlightStart(const RouteCheck& check, std::string& why) {
   const tug::TugRoute& route = check.route;
   GroundPlace start;
+  tug::Position faced;
+  std::string facedName;
   if (check.near) {
     start.latitude = static_cast<double>(check.near->latitude);
     start.longitude = static_cast<double>(check.near->longitude);
-    start.heading = headingToward(start.latitude, start.longitude, route.rows[check.startRow].points[2]);
+    faced = route.rows[check.startRow].points[2];
+    facedName = "point 2 of row " + std::to_string(check.startRow);
   } else {
     const tug::Position begin = route.rows[0].points[2];
     start.latitude = static_cast<double>(begin.latitude);
     start.longitude = static_cast<double>(begin.longitude);
-    start.heading = headingToward(start.latitude, start.longitude, route.rows[0].points[1]);
+    if (!onTheGlobe(start.latitude, start.longitude)) {
+      why = "point 2 of row 0, where the flight would start, is no place on the globe";
+      return std::nullopt;
+    }
+    faced = route.rows[0].points[1];
+    facedName = "point 1 of row 0";
+  }
+  if (!std::isfinite(faced.latitude) || !std::isfinite(faced.longitude)) {
+    why = facedName + ", which the aircraft would face, is no finite place";
+    return std::nullopt;
+  }
+  start.heading = headingToward(start.latitude, start.longitude, faced);
+  if (!(start.heading >= 0.0 && start.heading <= kDegreesPerTurn)) {
+    why = "no heading toward " + facedName + " can be had";
+    return std::nullopt;
   }
   return start;
 }
 
 int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
-             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err) {
+             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err, std::int64_t ticks) {
   FileProblem unread = FileProblem::None;
   const std::optional<std::string> bytes = readWholeFile(path, &unread);
   if (!bytes) {
@@ -117,7 +141,7 @@ int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace
   forward.x = kForwardAreaX;
   forward.y = kForwardAreaY;
   scenario.actions.push_back(forward);
-  scenario.runTicks = kFlightTicks;
+  scenario.runTicks = ticks;
 
   // The flight's own readers: the track as the report draws it, and the tow's moments.
   RunHistory history(1);
@@ -129,6 +153,7 @@ int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace
   std::ostringstream nothing;  // the flight writes no trace
   Flight flown(std::move(request), nothing);
   flight.from = from;
+  flight.ticks = ticks;
   if (const int code = flown.take(std::move(scenario), err); code != kExitPassed) return code;
   if (const int code = flown.begin(err); code != kExitPassed) return code;
   flown.stepToEnd();
@@ -147,12 +172,18 @@ void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFli
     out << "  the module passes over the file from there: the tug tows straight on\n";
   }
   if (flight.towStart.tick < 0) {
-    out << "  the tow does not start within " << duration(kFlightTicks) << "\n";
+    out << "  the tow does not start within " << duration(flight.ticks) << "\n";
     return;
   }
   out << "  the tow starts at " << clock(flight.towStart.tick) << "\n";
+  if (!std::isfinite(flight.nearest.metres)) {
+    // An anchor that is no finite place has no distance to measure.
+    out << "  it does not arrive within " << duration(flight.ticks) << ": the anchor is no finite place; it ends at "
+        << place(flight.end.latitude, flight.end.longitude) << "\n";
+    return;
+  }
   if (flight.arrival.tick < 0) {
-    out << "  it does not arrive within " << duration(kFlightTicks) << ": it comes no nearer than "
+    out << "  it does not arrive within " << duration(flight.ticks) << ": it comes no nearer than "
         << formatFixed(flight.nearest.metres, 1) << " m to the anchor, at " << clock(flight.nearest.tick) << ", and ends "
         << formatFixed(flight.end.metres, 1) << " m from it, at " << place(flight.end.latitude, flight.end.longitude) << "\n";
     return;

@@ -32,6 +32,7 @@ struct FlightMoment {
 
 struct RouteFlight {
   GroundPlace from;
+  std::int64_t ticks = kFlightTicks;  // how long it was flown
   FlightMoment towStart;  // the tow's key event
   FlightMoment arrival;   // the tug's stop at the anchor
   FlightMoment rest;      // the aircraft at rest after it
@@ -41,13 +42,16 @@ struct RouteFlight {
 };
 
 // Where a flight starts without --from: at the --near position, facing point 2 of the start row; else
-// at point 2 of row 0, facing its point 1.
-GroundPlace defaultFlightStart(const RouteCheck& check);
+// at point 2 of row 0, facing its point 1. None, with the reason in `why`, where that is no place on
+// the globe or no heading, as a scenario's `ground start` takes them.
+std::optional<GroundPlace> defaultFlightStart(const RouteCheck& check, std::string& why);
 
-// Flies the file with the module of `module` (--module; none: the one beside the program); kavelsim's
-// exit code, 0 when it was flown (whether or not it arrived), else the reason in `err`.
+// Flies the file with the module of `module` (--module; none: the one beside the program) for
+// `ticks`; kavelsim's exit code, 0 when it was flown (whether or not it arrived), else the reason in
+// `err`. `from` is a place on the globe and a heading, as a scenario's `ground start` takes them.
 int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
-             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err);
+             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err,
+             std::int64_t ticks = kFlightTicks);
 
 void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight);
 

@@ -41,9 +41,9 @@ ALLOWED_EVERYWHERE = {
 ALLOWED_IN = [
     ("platform/platform.h", ["sim/scenario/clock.h", "sim/host/os_calls.h"],
      "the seam's clock record, which the host's clock hands the module"),
-    ("platform/platform.h", ["sim/ground/route_files.cpp", "sim/route/route_check.cpp"],
+    ("platform/platform.h", ["sim/ground/route_files.cpp", "sim/route/route_check.cpp", "sim/route/route_text.cpp"],
      "the tug's route reader reads files through the seam"),
-    ("tug/route.h", ["sim/ground/route_files.h", "sim/route/route_check.h"],
+    ("tug/route.h", ["sim/ground/route_files.h", "sim/route/route_check.h", "sim/route/route_text.h"],
      "the tug's pure functions of route files, compiled into the route checker and the ground model's readers"),
     ("platform/win32/os.h", ["sim/*/*_win32.cpp", "sim/host/import_redirect.h"],
      "kavelsim.exe's own calls of the Windows API"),

@@ -1,5 +1,6 @@
 // The route checker reads a file as the module does and says what the module would skip or read
 // otherwise than it is written.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/route/route_check.h"
+#include "sim/route/route_flight.h"
 
 namespace kavelsim {
 namespace {
@@ -139,6 +141,120 @@ TEST_F(RouteCheckTest, DrawsASmallRouteAtItsOwnScale) {
   EXPECT_NE(text.find("r=\"2000\""), std::string::npos);
   EXPECT_NE(text.find("aircraft, 1000 units"), std::string::npos);
   EXPECT_NE(text.find("marker-end"), std::string::npos);
+}
+
+// A number is never said to be unread, however it is written; a number beyond a float, a coordinate
+// beyond the globe, a spelling the module's scans do not take, an empty or binary file: each is said
+// as the module reads it. Each case: the file, whether the module would take it (without a position),
+// a warning it must carry, and one it must not.
+TEST_F(RouteCheckTest, SaysWhatTheModuleDoesWithHostileFiles) {
+  const std::string longFraction = "55.59" + std::string(300, '0') + "3";
+  const std::string megabyteNumber(1 << 20, '3');
+  const struct {
+    const char* name;
+    std::string text;
+    bool taken;
+    std::string warning;
+    std::string notSaid;
+  } cases[] = {
+      {"a word of 300 digits", "55.5912 63.2611 50\n55.5901 63.2601 55.5902 63.2602 " + longFraction + " 63.2603\n", true,
+       "", "stops reading"},
+      {"a word of a megabyte", "0 0 50\n1 1 2 2 3 " + megabyteNumber + "\n", true,
+       "line 2, row 0, point 2 longitude: '" + std::string(256, '3') + "...' lies beyond a float's range", "stops reading"},
+      {"a long straight length", "0 0 " + std::string(1000, '9') + "\n1 1 2 2 3 3\n", true,
+       "line 1, the straight length: '" + std::string(256, '9') + "...' reads as", "stops reading"},
+      {"two numbers in a long word", "0 0 50\n1 1 2 2 3 " + std::string(400, '4') + ".5.5\n", true,
+       "gives two numbers", "stops reading"},
+      {"inf spelt out", "inf 0 50\n1 1 2 2 3 3\n", false,
+       "line 1, the anchor latitude: the module stops reading at 'inf' (no number begins there)", "reads on"},
+      {"nan in a row", "0 0 50\n1 1 nan 2 3 3\n4 4 4 4 4 4\n", true,
+       "line 2, row 0, point 1 latitude: the module stops reading at 'nan'", "reads on"},
+      {"an anchor beyond a float", "1e39 0 50\n1 1 2 2 3 3\n", false,
+       "the anchor is no finite place: its distance from any aircraft is no finite number, so the module never chooses this file",
+       "stops reading"},
+      {"a point beyond a float", "0 0 50\n0 0 -1e39 1 0 0\n", true,
+       "row 0, point 1 is no finite place: a tow aiming at it never reaches it, and kavelsim cannot draw it", "stops reading"},
+      {"an anchor beyond the pole", "95 10 50\n95.0001 10 0 0 0 0\n", false,
+       "the anchor latitude 95 lies beyond 90 degrees north or south: the module takes it as it stands, with no wrap: no "
+       "aircraft comes within 2000 of it, so the module never chooses this file",
+       "stops reading"},
+      {"an anchor just past the pole", "90.01 10 50\n90.01 10 0 0 0 0\n", true,
+       "the anchor latitude 90.01 lies beyond 90 degrees north or south: the module takes it as it stands, with no wrap",
+       "never chooses"},
+      {"a point past the date line", "0 179.9 50\n0 190 0 0 0 0\n", true,
+       "row 0, point 0 longitude 190 lies beyond 180 degrees east or west: the module takes it as it stands, with no wrap: "
+       "no tow comes within 20 of it",
+       ""},
+      {"an empty file", "", false, "the first numbers give no anchor and straight length (0 of 3 read)", "stops reading"},
+      {"binary bytes", std::string("0 0 50\n\x01\xff\x00 1 2 3 4 5 6\n", 22), false,
+       "line 2, row 0, point 0 latitude: the module stops reading at '\x01\xff", "reads on"},
+      {"a 0x1A byte", "0 0 50\n1 1 2 2 3 3\n\x1a\n4 4 4 4 4 4\n", true,
+       "line 3: a 0x1A byte ends the file for the module (text mode); nothing after it is read", "stops reading"},
+      {"a broken exponent", "0 0 50\n1 1 2 1e+x5 3 3\n", true,
+       "line 2, row 0, point 1 longitude: the scan ends at '1e+x5' (an exponent without digits) with 3 of its 6 numbers; "
+       "the module reads on after it, from its first character '1' again",
+       "stops reading at 'e"},
+  };
+  for (const auto& c : cases) {
+    const RouteCheck check = checkRoute(write(c.text), std::nullopt);
+    std::string all;
+    for (const std::string& warning : check.warnings) all += warning + "\n";
+    EXPECT_EQ(check.taken(), c.taken) << c.name << "\n" << all;
+    EXPECT_TRUE(c.warning.empty() || warns(check, c.warning)) << c.name << "\n" << all;
+    EXPECT_TRUE(c.notSaid.empty() || !warns(check, c.notSaid)) << c.name << "\n" << all;
+    // What the checker prints spells no non-finite number but those the file itself spells.
+    std::ostringstream text;
+    printRouteCheck(text, "route.dat", check);
+    const bool spelt = c.text.find("inf") != std::string::npos || c.text.find("nan") != std::string::npos;
+    for (const char* word : {"inf", "nan"})
+      EXPECT_TRUE(spelt || text.str().find(word) == std::string::npos) << c.name << "\n" << text.str();
+    // Nor does the drawing, with an aircraft and a flight that went astray.
+    const kavel::tug::Position near{0.0f, 0.0f};
+    const RouteCheck from = checkRoute(write(c.text), near);
+    const std::vector<FlownPoint> flown = {{0.0, 0.0}, {std::nan(""), 1.0}, {0.0, HUGE_VAL}, {0.001, 0.001}};
+    for (const RouteCheck* drawn : {&check, &from}) {
+      std::ostringstream svg;
+      drawRouteSvg(svg, *drawn, flown);
+      EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u) << c.name;
+      for (const char* word : {"inf", "nan"}) EXPECT_EQ(svg.str().find(word), std::string::npos) << c.name << "\n" << svg.str();
+    }
+  }
+}
+
+// The old faults as they were seen: an overflowing anchor drawn as viewBox="-inf -inf inf inf", and a
+// flight started "from -inf inf heading nan". The flight is flown with the module, a short one.
+TEST_F(RouteCheckTest, FliesNoNonFiniteNumber) {
+  const struct {
+    const char* text;
+    bool flown;
+  } cases[] = {
+      {"1e39 -1e39 50\n55.5901 63.2601 55.5902 63.2602 55.5903 63.2603\n", true},
+      {"55.5912 63.2611 50\n55.5901 1e39 55.5902 63.2602 1e39 -1e39\n", false},  // no place to start from
+      {"55.5912 63.2611 50\n55.5901 63.2601 1e39 63.2602 55.5903 63.2603\n", false},  // no point to face
+      {"55.5912 63.2611 50\n95 63.2601 95 63.2602 95 63.2603\n", false},  // beyond the pole
+  };
+  for (const auto& c : cases) {
+    const std::string path = write(c.text);
+    const RouteCheck check = checkRoute(path, std::nullopt);
+    ASSERT_TRUE(check.usable) << c.text;
+    std::string why;
+    const std::optional<GroundPlace> start = defaultFlightStart(check, why);
+    EXPECT_EQ(start.has_value(), c.flown) << c.text << why;
+    if (!start) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    RouteFlight flight;
+    std::ostringstream err;
+    ASSERT_EQ(flyRoute(path, check, *start, std::string(KAVELSIM_REAL_MODULE), flight, err, 6000), 0) << err.str();
+    std::ostringstream lines;
+    printRouteFlight(lines, check, flight);
+    EXPECT_NE(lines.str().find("the anchor is no finite place"), std::string::npos) << lines.str();
+    std::ostringstream svg;
+    drawRouteSvg(svg, check, flight.path);
+    for (const std::string& out : {lines.str(), svg.str()})
+      for (const char* word : {"inf", "nan"}) EXPECT_EQ(out.find(word), std::string::npos) << out;
+  }
 }
 
 }  // namespace
