@@ -1,11 +1,15 @@
 #include "sim/expect/expectations.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "sim/host/os_calls.h"
+#include "sim/host/sim_root.h"
+#include "sim/interface/known_names.h"
 #include "sim/os/file_io.h"
 #include "sim/os/folders.h"
 #include "sim/scenario/numbers.h"
@@ -36,6 +40,36 @@ std::vector<std::string> linesOf(const std::string& content) {
   return lines;
 }
 
+// A path as Windows compares it: without case, either separator.
+std::string foldedPath(std::string path) {
+  for (char& c : path) c = c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return path;
+}
+
+// Why a file is not there, as the module finds paths (without case): its folder is missing (the module
+// makes no folders), or the folder is there and nothing wrote the file into it.
+std::string whyMissing(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path root = currentFolder(error);
+  std::string folder;
+  std::string reached;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) break;
+    const std::string prefix = path.substr(0, end);
+    if (!prefix.empty() && !findBelow(root, prefix))
+      return ": the simulator folder has no folder " + prefix + (reached.empty() ? "" : " (" + reached + " is there)") +
+             ", and the module makes none (add `folder \"" + path.substr(0, path.find_last_of("/\\")) +
+             "\"` to the scenario's set-up, or run with --sim-root)";
+    reached = prefix;
+    start = end + 1;
+  }
+  const bool stateFile = foldedPath(path) == foldedPath(stateFilePath());
+  return stateFile ? ": its folder is there, and the module saved no Kavel.ini into it (it saves at the end hook)"
+                   : ": its folder is there, and nothing wrote this file into it";
+}
+
 bool checkFile(const Expectation& expectation, std::ostream& report) {
   const std::string resolved = resolveSimulatorPath(expectation.path);
   const PathKind kind = pathKind(resolved);
@@ -57,7 +91,7 @@ bool checkFile(const Expectation& expectation, std::ostream& report) {
   if (expectation.fileCheck == FileCheck::Missing) {
     report << "  " << expectation.path << " exists\n";
   } else if (problem == FileProblem::Missing) {
-    report << "  " << expectation.path << " does not exist\n";
+    report << "  " << expectation.path << " does not exist" << whyMissing(expectation.path) << "\n";
   } else if (!content) {
     report << "  " << expectation.path << ": " << problemWords(problem) << "\n";
   } else {
