@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "sim/ground/ground_math.h"
 #include "sim/ground/map_frame.h"
+#include "sim/outputs/pictures/pixel_font.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -26,6 +29,15 @@ constexpr double kStep = 0.5;  // pixels between the discs a line is stamped wit
 constexpr double kEllipseDegrees = 2.0;
 constexpr std::int64_t kLargestSide = 1 << 14;
 constexpr std::int64_t kMostSteps = 1 << 20;
+// The map's furniture: room enough for the legend, and where each piece stands.
+constexpr std::uint32_t kLeastSide = 240;
+constexpr int kZoom = 2;  // pixels a font pixel
+constexpr double kMargin = 10.0;
+constexpr double kLegendLine = 20.0;
+constexpr double kSwatch = 22.0;
+constexpr double kScaleShare = 0.25;  // the scale bar is at most this share of the map's width
+constexpr double kArrowLength = 28.0;
+constexpr const char* kModeWords[] = {"idle", "push", "tow"};
 
 class Canvas {
  public:
@@ -55,6 +67,29 @@ class Canvas {
     }
   }
 
+  void box(double x0, double y0, double x1, double y1, Colour colour) {
+    for (std::int64_t y = truncateToInt64(std::floor(y0)); y < truncateToInt64(std::ceil(y1)); ++y)
+      for (std::int64_t x = truncateToInt64(std::floor(x0)); x < truncateToInt64(std::ceil(x1)); ++x) plot(x, y, colour);
+  }
+
+  // Its top-left corner at (x, y).
+  void text(double x, double y, std::string_view words, Colour colour) {
+    const std::int64_t left = truncateToInt64(std::floor(x));
+    const std::int64_t top = truncateToInt64(std::floor(y));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const auto rows = glyphRows(words[i]);
+      for (int row = 0; row < kGlyphHeight; ++row)
+        for (int column = 0; column < kGlyphWidth; ++column) {
+          if ((rows[static_cast<std::size_t>(row)] & (0x10 >> column)) == 0) continue;
+          const std::int64_t px = left + (static_cast<std::int64_t>(i) * kGlyphAdvance + column) * kZoom;
+          for (int dy = 0; dy < kZoom; ++dy)
+            for (int dx = 0; dx < kZoom; ++dx) plot(px + dx, top + row * kZoom + dy, colour);
+        }
+    }
+  }
+
+  double width() const { return static_cast<double>(width_); }
+  double height() const { return static_cast<double>(height_); }
   Picture take() { return std::move(picture_); }
 
  private:
@@ -72,6 +107,70 @@ class Canvas {
   Picture picture_;
 };
 
+// The longest of 1, 2 or 5 times a power of ten metres within `most` (from a centimetre).
+double roundLength(double most) {
+  double length = 0.01;
+  while (length * 10.0 <= most) length *= 10.0;
+  if (length * 5.0 <= most) return length * 5.0;
+  if (length * 2.0 <= most) return length * 2.0;
+  return length;
+}
+
+std::string metresWords(double metres) {
+  return (metres >= 1.0 ? formatFixed(metres, 0) : formatFixed(metres, 2)) + " m";
+}
+
+// The scale bar (bottom right), north (top right) and a legend of what the map shows (top left).
+void drawFurniture(Canvas& canvas, double scale, const GroundTrack& track, bool routes) {
+  const double right = canvas.width() - kMargin;
+  const double bottom = canvas.height() - kMargin;
+  const double length = roundLength(kScaleShare * canvas.width() / scale);
+  const double bar = length * scale;
+  const std::string label = metresWords(length);
+  canvas.box(right - bar - 4, bottom - 8 - kGlyphHeight * kZoom - 8, right + 4, bottom + 4, kPaper);
+  canvas.line(right - bar, bottom, right, bottom, 2.0, kInk);
+  canvas.line(right - bar, bottom - 6, right - bar, bottom, 2.0, kInk);
+  canvas.line(right, bottom - 6, right, bottom, 2.0, kInk);
+  canvas.text(right - bar / 2 - textWidth(label, kZoom) / 2.0, bottom - 8 - kGlyphHeight * kZoom, label, kInk);
+
+  const double arrowX = right - 8;
+  const double arrowTop = kMargin + kGlyphHeight * kZoom + 6;
+  canvas.text(arrowX - textWidth("N", kZoom) / 2.0, kMargin, "N", kInk);
+  canvas.line(arrowX, arrowTop, arrowX, arrowTop + kArrowLength, 2.0, kInk);
+  canvas.line(arrowX, arrowTop, arrowX - 5, arrowTop + 8, 2.0, kInk);
+  canvas.line(arrowX, arrowTop, arrowX + 5, arrowTop + 8, 2.0, kInk);
+
+  // Only what the map shows: the modes flown, the routes, the key events, the end.
+  bool flown[std::size(kModeWords)] = {};
+  for (std::size_t i = 1; i < track.samples.size(); ++i) flown[static_cast<std::size_t>(track.samples[i].mode)] = true;
+  double y = kMargin;
+  const auto entry = [&](const char* words, auto&& swatch) {
+    canvas.box(kMargin - 4, y - 4, kMargin + kSwatch + 8 + textWidth(words, kZoom) + 4, y + kLegendLine - 2, kPaper);
+    swatch(kMargin, y + kGlyphHeight * kZoom / 2.0);
+    canvas.text(kMargin + kSwatch + 8, y, words, kInk);
+    y += kLegendLine;
+  };
+  for (std::size_t mode = 0; mode < std::size(kModeWords); ++mode)
+    if (flown[mode])
+      entry(kModeWords[mode], [&](double x, double at) { canvas.line(x, at, x + kSwatch, at, kTrackWidth, kModeColours[mode]); });
+  if (routes) {
+    entry("route", [&](double x, double at) {
+      canvas.line(x, at, x + kSwatch, at, kRouteWidth, kRoute);
+      canvas.disc(x + kSwatch / 2, at, 3.0, kRoute);
+    });
+    entry("anchor, 20 units", [&](double x, double at) {
+      canvas.line(x + kSwatch / 2 - 6, at, x + kSwatch / 2 + 6, at, 2.0, kArrival);
+      canvas.line(x + kSwatch / 2, at - 6, x + kSwatch / 2, at + 6, 2.0, kArrival);
+    });
+  }
+  if (!track.marks.empty())
+    entry("key event", [&](double x, double at) {
+      canvas.disc(x + kSwatch / 2, at, 4.5, kInk);
+      canvas.disc(x + kSwatch / 2, at, 2.5, kPaper);
+    });
+  if (!track.samples.empty()) entry("end", [&](double x, double at) { canvas.disc(x + kSwatch / 2, at, 5.0, kInk); });
+}
+
 }  // namespace
 
 Picture drawTrackPicture(const GroundTrack& track, std::uint32_t size) {
@@ -88,13 +187,18 @@ Picture drawTrackPicture(const GroundTrack& track, std::uint32_t size) {
     for (const auto& row : route->rows)
       for (const PlanePoint& point : row) bounds.take(point.east, point.north);
   }
-  const MapFrame frame = frameMap(bounds, size, size);
+  MapFrame frame = frameMap(bounds, size, size);
   const double scale = frame.scale;
   const std::int64_t largest = std::min<std::int64_t>(size, kLargestSide);
+  const std::int64_t least = std::min<std::int64_t>(largest, kLeastSide);
   const auto pixels = [&](double v) {
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncateToInt64(std::floor(v + 0.5)), 1, largest));
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncateToInt64(std::floor(v + 0.5)), least, largest));
   };
-  Canvas canvas(pixels(frame.width * scale), pixels(frame.height * scale));
+  const std::uint32_t wide = pixels(frame.width * scale);
+  const std::uint32_t high = pixels(frame.height * scale);
+  // A narrow track keeps the room its legend needs, its way in the middle.
+  frame = centredIn(frame, wide, high);
+  Canvas canvas(wide, high);
   const auto x = [&](const PlanePoint& p) { return frame.x(p.east); };
   const auto y = [&](const PlanePoint& p) { return frame.y(p.north); };
   const auto line = [&](const PlanePoint& a, const PlanePoint& b, double w, Colour c) { canvas.line(x(a), y(a), x(b), y(b), w, c); };
@@ -134,6 +238,7 @@ Picture drawTrackPicture(const GroundTrack& track, std::uint32_t size) {
     const PlanePoint nose{end.at.east + 12.0 / scale * sinDegrees(end.heading), end.at.north + 12.0 / scale * cosDegrees(end.heading)};
     line(end.at, nose, 2.5, kInk);
   }
+  drawFurniture(canvas, scale, track, !routes.empty());
   return canvas.take();
 }
 

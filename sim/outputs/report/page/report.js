@@ -217,15 +217,23 @@
       curveLanes[c.lane] = [];
       var list = curveLanes[c.lane];
       lane("curve", c.lane, 60, 0, function (g, y, h, x) {
+        // The points in the view, with the one on each side of it; the lane's scale is theirs, so a
+        // zoomed lane shows its own rise and fall.
+        var ranges = list.map(function (k) {
+          var range = visible(k.points, function (p) { return p[0]; }, function (p) { return p[0]; });
+          return [Math.max(0, range[0] - 1), Math.min(k.points.length, range[1] + 1)];
+        });
         var values = [];
-        list.forEach(function (k) { k.points.forEach(function (p) { values.push(p[1]); }); });
-        var top = Math.max.apply(null, values.concat([1])), bottom = Math.min.apply(null, values.concat([0]));
+        list.forEach(function (k, index) {
+          for (var i = ranges[index][0]; i < ranges[index][1]; i++) values.push(k.points[i][1]);
+        });
+        var whole = view.from <= 0 && view.to >= data.ticks;
+        var top = Math.max.apply(null, values.concat(whole ? [1] : [])), bottom = Math.min.apply(null, values.concat(whole ? [0] : []));
+        if (!values.length) { top = 1; bottom = 0; }
         var yOf = function (v) { return y + h - 6 - (h - 14) * (v - bottom) / (top - bottom || 1); };
         var palette = ["#1f77b4", "#d62728", "#2ca02c"];
         list.forEach(function (k, index) {
-          // The points in the view, with the one on each side of it.
-          var range = visible(k.points, function (p) { return p[0]; }, function (p) { return p[0]; });
-          var from = Math.max(0, range[0] - 1), to = Math.min(k.points.length, range[1] + 1);
+          var from = ranges[index][0], to = ranges[index][1];
           var d = "", value = 0;
           for (var i = from; i < to; i++) {
             var p = k.points[i];
@@ -238,7 +246,7 @@
         });
         var moving = list.some(function (k) { return k.points.length > 1; });
         var names = "; " + list.map(function (k) { return k.name; }).join(", ");
-        if (moving) text(g, LEFT + 4, y + 12, "top " + top + list[0].unit + names, "lane-note");
+        if (moving) text(g, LEFT + 4, y + 12, (whole ? "top " + top : "from " + bottom + " to " + top) + list[0].unit + names, "lane-note");
       });
     }
     curveLanes[c.lane].push(c);

@@ -6,7 +6,8 @@
 The back pushes of tests/scenarios/tug/closed_loop_push_turns.scn are drawn in the push's colour and
 never in the tow's; the forward tow of closed_loop_arrives.scn in the tow's colour, with its route file's
 row and the arrival ellipse around the anchor; drawn to an earlier tick with --at, the tow shows less of
-its way. Every picture fits in 800 by 800 pixels.
+its way. Every picture fits in 800 by 800 pixels, with a scale bar at its bottom right, north at its top
+right and a legend of what it shows at its top left (the pushes' legend has no tow in it).
 """
 
 import argparse
@@ -21,6 +22,7 @@ PUSH = (208, 105, 31)
 TOW = (31, 95, 208)
 ROUTE = (107, 127, 153)
 ARRIVAL = (208, 52, 44)
+INK = (29, 35, 40)
 LARGEST = 800
 
 
@@ -53,6 +55,14 @@ def main():
     for name, picture in (("pushes", pushes), ("tow", tow), ("early tow", early)):
         if len(picture) > LARGEST or len(picture[0]) > LARGEST or max(len(picture), len(picture[0])) != LARGEST:
             failures.append(f"the {name} picture is {len(picture[0])} by {len(picture)} pixels")
+    for name, picture in (("pushes", pushes), ("tow", tow)):
+        high, wide = len(picture), len(picture[0])
+        corner = lambda rows, columns: [row[columns] for row in picture[rows]]  # noqa: E731
+        for where, rows, columns in (("scale bar", slice(high - 40, high), slice(wide - 220, wide)),
+                                     ("north", slice(0, 60), slice(wide - 30, wide)),
+                                     ("legend", slice(0, 60), slice(0, 160))):
+            if count(corner(rows, columns), INK) == 0:
+                failures.append(f"the {name} picture has no {where}")
     if count(pushes, PUSH) == 0 or count(pushes, TOW) != 0:
         failures.append(f"the pushes show {count(pushes, PUSH)} push and {count(pushes, TOW)} tow pixels")
     if count(tow, TOW) == 0 or count(tow, ROUTE) == 0 or count(tow, ARRIVAL) == 0:
