@@ -24,7 +24,7 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder", "ground"};
+const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder", "ground", "cockpit"};
 const std::vector<std::string> kActionWords = {"token", "var", "ramp", "click", "window", "ipc", "position"};
 
 bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
@@ -236,6 +236,15 @@ class Parser {
       scenario().files.push_back(std::move(folder));
     } else if (keyword == "ground") {
       ground_.line(reader, scenario().ground);
+    } else if (keyword == "cockpit") {
+      once(cockpitLine_, reader, "cockpit");
+      const std::string state = reader.bare("parked");
+      if (state != "parked")
+        failAt(reader.line(), "expected parked after cockpit, found '" + shown(state) + "'" +
+                                  didYouMean(nearestNames(state, {"parked"}), "'"));
+      reader.end();
+      // Set-up lines come before every @ line: these are the first actions of tick 0.
+      appendParkedCockpit(scenario().actions, reader.line());
     }
     reader.end();
   }
@@ -450,6 +459,7 @@ class Parser {
   int clockLine_ = 0;
   int rateLine_ = 0;
   int panelLine_ = 0;
+  int cockpitLine_ = 0;
   GroundSetupLines ground_;
 };
 
