@@ -3,8 +3,9 @@
 // the last checklist card. It learns from the crew's recordings (an announcement, or a callout only
 // one phase makes), from the presses of the crew button, and, at the end of each tick, from the
 // host's values, against which it tests the conditions of the phase it stands in. So the timeline and
-// a failed expectation can say when a press is ignored: "crew in phase 2 (APU start): the button is
-// ignored for 911 more calls".
+// a failed expectation can say when a press is ignored ("crew in phase 2 (APU start): the button is
+// ignored for 911 more calls"), when a pending announcement can no longer come by itself (its delay
+// ran out within a card's wait), and what the crew waits for, condition by condition with its value.
 #ifndef KAVELSIM_CREW_FOLLOWER_H
 #define KAVELSIM_CREW_FOLLOWER_H
 
