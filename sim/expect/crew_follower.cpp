@@ -290,7 +290,7 @@ std::string CrewFollower::waitingWords(const PanelHost& host) const {
   const CrewPhase* entry = crewPhaseOf(phase_);
   if (entry == nullptr) return "";
   const auto now = [&](const Condition& condition) {
-    return conditionNowWords(condition, valueOf(condition, host), savedSetting_);
+    return conditionNowWords(condition, valueOf(condition, host), static_cast<double>(savedSetting_));
   };
   if (entry->button == flow::Button::Only) {
     std::string text = "waiting for the crew button";
