@@ -86,6 +86,38 @@ void CrewFollower::enter(int phase) {
   engineStarting_ = false;
   vTwoCalled_ = false;
   noseDown_ = false;
+  due_.reset();
+  lost_.reset();
+}
+
+void CrewFollower::enterAfter(const CrewPhase& from, std::int64_t tick, bool pressed) {
+  enter(from.next);
+  if (!pending_) return;
+  // A press loads 50 in every phase but the first, whose press starts the crew and hurries nothing.
+  if (pressed && from.number != 0) {
+    due_.emplace(tick + flow::kPressBringsAnnouncementAfter, tick + flow::kPressBringsAnnouncementAfter);
+  } else if (from.delay.spread > 0) {
+    due_.emplace(tick + flow::soonestAfter(from.delay), tick + flow::latestAfter(from.delay));
+  }
+}
+
+// Lost once no tick of its delay is left outside the card's wait, or its last tick has passed.
+void CrewFollower::checkLost(std::int64_t tick) {
+  if (!pending_ || !due_ || lost_) return;
+  const std::int64_t waitEnd = cardTick_ >= 0 ? cardTick_ + cardWait_ : -1;
+  if (tick < due_->second && due_->second >= waitEnd) return;
+  const CrewPhase* entry = crewPhaseOf(phase_);
+  LostAnnouncement lost;
+  lost.tick = tick;
+  lost.phase = phase_;
+  lost.announcement = entry != nullptr && entry->announcement != nullptr ? wordsOf(entry->announcement) : "";
+  lost.dueBy = due_->second;
+  if (waitEnd > due_->first) {
+    lost.card = card_;
+    lost.waitEnd = waitEnd;
+  }
+  lost_ = lost;
+  lostNow_ = lost;
 }
 
 bool CrewFollower::seeRecording(std::int64_t tick, std::string_view path) {
@@ -107,12 +139,17 @@ bool CrewFollower::seeRecording(std::int64_t tick, std::string_view path) {
     return phase_ != before;
   }
   if (const std::optional<int> shown = phaseShownBy(path); shown && *shown != phase_) {
-    enter(*shown);
-    // A callout of the phase itself: its announcement, if any, is past or never comes.
-    bool closing = false;
+    // A callout that ends a phase leads to the next, whose delay begins; a callout of the phase itself
+    // means its announcement, if any, is past or never comes.
+    const CrewPhase* closed = nullptr;
     for (const CrewPhase& phase : flow::kCrewPhases)
-      closing = closing || (phase.endRecording != nullptr && file == phase.endRecording);
-    if (!closing) pending_ = false;
+      if (phase.endRecording != nullptr && file == phase.endRecording && phase.next == *shown) closed = &phase;
+    if (closed != nullptr) {
+      enterAfter(*closed, tick, false);
+    } else {
+      enter(*shown);
+      pending_ = false;
+    }
   }
   if (phase_ == kEngineStart) {
     if (file.starts_with(kEngineCleared) || file.starts_with(kEngineStarting)) engineStarting_ = true;
@@ -147,7 +184,7 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
   const CrewPhase* entry = crewPhaseOf(phase_);
   if (phase_ == 0) {
     // The press that starts the crew: with main power on, and its announcement is not hurried.
-    if (entry != nullptr && allHold(entry->buttonNeeds, host, savedSetting_)) enter(entry->next);
+    if (entry != nullptr && allHold(entry->buttonNeeds, host, savedSetting_)) enterAfter(*entry, tick, true);
     pressIgnored_ = false;
     return;
   }
@@ -155,11 +192,21 @@ void CrewFollower::press(std::int64_t tick, const PanelHost& host) {
   if (phase_ < flow::kJoinFlight.pressedBelow && joinFlight(host)) entry = crewPhaseOf(phase_);
   if (entry != nullptr && entry->button != flow::Button::Nothing && entry->next >= 0 && !pending_ &&
       allHold(entry->buttonNeeds, host, savedSetting_))
-    enter(entry->next);
+    enterAfter(*entry, tick, true);
   const std::int64_t worksFrom = cardTick_ + cardWait_ - flow::kPressBringsAnnouncementAfter;
   pressIgnored_ = pending_ && cardTick_ >= 0 && tick < worksFrom;
+  if (!pending_) {
+    ignored_.reset();
+    return;
+  }
+  // The press loads 50 whatever its phase: the pending announcement is due 49 calls on.
+  due_.emplace(tick + flow::kPressBringsAnnouncementAfter, tick + flow::kPressBringsAnnouncementAfter);
+  lost_.reset();
   if (pressIgnored_) {
     ignored_ = IgnoredPress{tick, phase_, worksFrom - tick, card_, cardTick_};
+    // The press's own words say it is lost.
+    checkLost(tick);
+    lostNow_.reset();
   } else {
     ignored_.reset();
   }
@@ -184,6 +231,7 @@ bool CrewFollower::watching() const {
 bool CrewFollower::endOfTick(std::int64_t tick, const PanelHost& host) {
   const int before = phase_;
   pressIgnored_ = false;
+  lostNow_.reset();
   if (pressTick_) {
     press(*pressTick_, host);
     pressTick_.reset();
@@ -199,9 +247,9 @@ bool CrewFollower::endOfTick(std::int64_t tick, const PanelHost& host) {
   if (entry != nullptr && !entry->ends.empty() && entry->next >= 0 && watching()) {
     const bool met = entry->endsOnAny ? anyHolds(entry->ends, host, savedSetting_)
                                       : allHold(entry->ends, host, savedSetting_);
-    if (met) enter(entry->next);
+    if (met) enterAfter(*entry, tick, false);
   }
-  (void)tick;
+  checkLost(tick);
   return phase_ != before;
 }
 
@@ -212,9 +260,83 @@ std::string CrewFollower::ignoredWords(const IgnoredPress& press) {
          std::to_string(press.cardTick) + ")";
 }
 
-std::string CrewFollower::where() const {
-  std::string text = "  crew in phase " + std::to_string(phase_) + " (" + phaseName(phase_) + ")" +
-                     (pending_ ? ", its announcement still to come" : "") + "\n";
+std::string CrewFollower::lostWords(const LostAnnouncement& lost, std::int64_t now) {
+  std::string text = "\"" + lost.announcement + "\" lost";
+  if (lost.card.empty()) {
+    text += ": its delay came out at 0 (due by tick " + std::to_string(lost.dueBy) + ")";
+  } else {
+    text += " in the wait of \"" + lost.card + "\" (to " + std::to_string(lost.waitEnd) + "): due by tick " +
+            std::to_string(lost.dueBy);
+  }
+  text += "; press the crew button";
+  const std::int64_t worksFrom = lost.waitEnd - flow::kPressBringsAnnouncementAfter;
+  if (!lost.card.empty() && now < worksFrom) text += " from tick " + std::to_string(worksFrom) + " on";
+  return text;
+}
+
+std::string CrewFollower::pressOnlyWords(int phase) {
+  const CrewPhase* entry = crewPhaseOf(phase);
+  if (entry == nullptr || entry->number == 0 || entry->button != flow::Button::Only) return "";
+  std::string text = "the " + std::string(entry->name) + " ends only by the crew button";
+  for (std::size_t i = 0; i < entry->buttonNeeds.size(); ++i)
+    text += (i == 0 ? ", with " : " and ") + conditionWords(entry->buttonNeeds[i]);
+  return text;
+}
+
+std::string CrewFollower::waitingWords(const PanelHost& host) const {
+  const CrewPhase* entry = crewPhaseOf(phase_);
+  if (entry == nullptr) return "";
+  const auto now = [&](const Condition& condition) {
+    return conditionNowWords(condition, valueOf(condition, host), static_cast<double>(savedSetting_));
+  };
+  if (entry->button == flow::Button::Only) {
+    std::string text = "waiting for the crew button";
+    for (std::size_t i = 0; i < entry->buttonNeeds.size(); ++i)
+      text += (i == 0 ? ", with " : " and ") + now(entry->buttonNeeds[i]);
+    return text;
+  }
+  std::string unmet;
+  for (const Condition& condition : entry->ends) {
+    if (holds(condition, host, savedSetting_)) continue;
+    unmet += (unmet.empty() ? "" : entry->endsOnAny ? " or " : ", ") + now(condition);
+  }
+  if (unmet.empty() && watching()) return "";
+  std::string text = "waiting for " + (unmet.empty() ? std::string("its conditions") : unmet);
+  if (!watching() && entry->watchedFrom != nullptr) text += std::string(" (watched ") + entry->watchedFrom + ")";
+  return text;
+}
+
+std::string CrewFollower::standing(std::int64_t tick, const PanelHost& host) const {
+  std::string text = "crew in phase " + std::to_string(phase_) + " (" + phaseName(phase_) + ")";
+  const CrewPhase* entry = crewPhaseOf(phase_);
+  if (pending_ && lost_) {
+    text += ": " + lostWords(*lost_, tick);
+  } else if (pending_) {
+    text += ", its announcement";
+    if (entry != nullptr && entry->announcement != nullptr) text += " \"" + wordsOf(entry->announcement) + "\"";
+    text += " still to come";
+    if (due_) text += " (due by tick " + std::to_string(due_->second) + ")";
+  } else if (const std::string waiting = waitingWords(host); !waiting.empty()) {
+    text += ": " + waiting;
+  }
+  if (phase_ == 0) return text;
+  // The crew's voices speak regardless; its hands only with their switches on.
+  std::string off;
+  std::size_t count = 0;
+  const char* member = "";
+  for (const flow::CrewSwitch& crewSwitch : flow::kCrewSwitches) {
+    const double value = std::trunc(host.value(host.find(crewSwitch.variable)));
+    if (value != 0.0) continue;
+    off += (off.empty() ? "" : ", ") + std::string(crewSwitch.variable) + " = 0";
+    member = crewSwitch.member;
+    ++count;
+  }
+  if (count == 0) return text;
+  return text + "; the " + (count > 1 ? std::string("crew") : std::string(member)) + "'s hands are off (" + off + ")";
+}
+
+std::string CrewFollower::where(std::int64_t tick, const PanelHost& host) const {
+  std::string text = "  " + standing(tick, host) + "\n";
   if (ignored_) text += "  the last press of the crew button, at tick " + std::to_string(ignored_->tick) + ": " +
                         ignoredWords(*ignored_) + "\n";
   return text;

@@ -228,7 +228,8 @@ void FailureLines::endOfTick(std::int64_t tick, const PanelHost& host) {
     for (; crewLinesDone_ < crewLines_.size() &&
            crewLines_[crewLinesDone_]->expectation->range.value_or(kWholeRun).last <= tick;
          ++crewLinesDone_)
-      crewLines_[crewLinesDone_]->crew = crew_->where();
+      crewLines_[crewLinesDone_]->crew = crew_->where(tick, host);
+    if (tick == scenario_.runTicks) crewAtEnd_ = crew_->where(tick, host);
   }
   for (VarLines& lines : vars_) {
     if (lines.failed) continue;
@@ -253,7 +254,7 @@ void FailureLines::addTo(std::vector<ExpectationResult>& results) const {
     if (!lines.crew.empty()) {
       results[lines.index].message += "  at the end of the range, as kavelsim follows the crew:\n" + lines.crew;
     } else if (crew_) {
-      results[lines.index].message += "  at the end of the run, as kavelsim follows the crew:\n" + crew_->where();
+      results[lines.index].message += "  at the end of the run, as kavelsim follows the crew:\n" + crewAtEnd_;
     }
   }
   for (const VarLines& lines : vars_) add(lines.index, lines.nearest, "the trace is empty");

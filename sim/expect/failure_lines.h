@@ -140,6 +140,7 @@ class FailureLines final : public EffectListener, public TickWatcher {
   std::optional<CrewFollower> crew_;
   std::vector<EffectLines*> crewLines_;
   std::size_t crewLinesDone_ = 0;
+  std::string crewAtEnd_;  // where the crew stood after the end hook
 };
 
 }  // namespace kavelsim

@@ -17,6 +17,19 @@ namespace kavelsim::flow {
 // The simulator calls every gauge about 18 times a second; the document gives waits in both.
 inline constexpr double kCallsPerSecond = 18.0;
 
+// The two crew switches. The voices always speak; with its switch at 1 a crew member's hands also work
+// the cockpit (the phases' "crew's hands"), at 0 they rest. The cockpit state file keeps each under
+// [Crew] (Kavel.ini ships them at 0).
+struct CrewSwitch {
+  const char* variable;
+  const char* member;
+  const char* stateFileKey;
+};
+inline constexpr CrewSwitch kCrewSwitches[] = {
+    {kavel::var::kVirtCrewBI, "flight engineer", "VirtCrewBI"},
+    {kavel::var::kVirtCrew2P, "co-pilot", "VirtCrew2P"},
+};
+
 // A press of the crew button loads the crew's countdown with 50: the pending announcement comes 49
 // calls after the press, unless the last card's wait still runs then.
 inline constexpr std::int32_t kPressBringsAnnouncementAfter = 49;
@@ -140,6 +153,11 @@ inline constexpr Condition kShutDown[] = {token(t::kMainPower, Check::Equals, 0)
 
 inline constexpr Delay kAtOnce{0, 0};
 
+// A delay of d calls loaded in a call announces d - 1 calls after it (that call counts it down once);
+// a delay that comes out at 0 never announces.
+constexpr std::int32_t soonestAfter(Delay delay) { return delay.base > 0 ? delay.base - 1 : 0; }
+constexpr std::int32_t latestAfter(Delay delay) { return delay.base + delay.spread - 2; }
+
 // In the order of the flight. Phase 13 is not used: the climb goes on to 14.
 inline constexpr CrewPhase kCrewPhases[] = {
     {0, "idle", nullptr, 0, 0, {}, false, Button::Only, detail::kPowerOn, nullptr, 1, {500, 1000}, nullptr,
@@ -211,7 +229,31 @@ inline constexpr CrewPhase kCrewPhases[] = {
      "at once", "main power off and stopped: the crew is idle again", "",
      "lights and flaps (65595) as the speed falls below 9 and 8 knots; with the parking brake set (token 323 above "
      "10000) a press starts the after-landing work 49 calls later: 25 switches and key events over the next 740 "
-     "calls, again every 1000 calls while the brake stays set"},
+     "calls, again every 1000 calls while the brake stays set; with \"Virt Crew BI\" at 0 the co-pilot loads that "
+     "countdown himself and makes his part of the work"},
+};
+
+// What the panel does in a phase besides meeting its conditions, for the walk-through of the flight.
+struct PhaseHowTo {
+  std::int32_t phase;
+  const char* how;
+};
+inline constexpr PhaseHowTo kPhaseHowTo[] = {
+    {0, "(a scenario's `cockpit parked` sets main power on)"},
+    {4, "one engine at a time: set \"AI25_engsel\" to its number (1, 2 or 3) while it is below 5% (\"clear to start "
+        "engine N\"), then run it up past 5% (\"starting\") and past 51% (\"engine N running\") before the next"},
+    {5, "the APU stopped, the two autopilot switches on (the co-pilot's hands set them with \"Virt Crew 2P\" at 1) "
+        "and the first attitude indicator uncaged (the cockpit state file loads its cage, \"Arretir1\", which a long "
+        "time parked moves up to 90 away)"},
+    {7, "taxiing (speed above 1 knot sends the mechanic away)"},
+    {9, "stopped on the runway with the wings level and both windows shut"},
+    {10, "at the holding point with the engines running"},
+    {11, "the take-off roll: engine 2 above 90%, the speed past 98, 125, 130, 145 and 160 knots and past 185 knots "
+         "with the height above 10 m (\"V two\"); then climb"},
+    {15, "first the nose down (pitch, token 65, at -768 or below), then level off low"},
+    {18, "touch down and slow down"},
+    {19, "at the stand, with the parking brake set (token 323 above 10000) a press of the crew button starts the "
+         "after-landing work of the crew's hands; then"},
 };
 
 // The stewardess: even phases wait for the cabin's signs or a token, odd phases count down to their
@@ -242,6 +284,17 @@ inline constexpr CabinPhase kCabinPhases[] = {
      nullptr},
     {18, "the end of the flight", var(kavel::var::kNoSmoking, Check::Equals, 0), 0, false, nullptr},
 };
+
+// The tug's two calls of the mechanic, counted in its own calls from the click on its direction lever,
+// which sets the count to -(r mod 5000): each call adds one, the brake call comes at 100 (with the brake
+// released) and the push call at 2000. In its stop the brake call comes at 500 of a count from 0.
+struct TugCalls {
+  std::int32_t startDelaySpread;
+  std::int32_t brakeCallAt;
+  std::int32_t pushCallAt;
+  std::int32_t stopBrakeCallAt;
+};
+inline constexpr TugCalls kTugCalls{5000, 100, 2000, 500};
 
 }  // namespace kavelsim::flow
 

@@ -27,9 +27,8 @@ std::string range(std::int64_t low, std::int64_t high) {
          callsInSeconds(high) + ")";
 }
 
-// A delay of d calls loaded in a call announces d - 1 calls after it (that call counts it down once).
-std::int64_t soonest(const flow::Delay& delay) { return delay.base > 0 ? delay.base - 1 : 0; }
-std::int64_t latest(const flow::Delay& delay) { return delay.base + delay.spread - 2; }
+std::int64_t soonest(const flow::Delay& delay) { return flow::soonestAfter(delay); }
+std::int64_t latest(const flow::Delay& delay) { return flow::latestAfter(delay); }
 
 std::string delayWords(const flow::Delay& delay) { return range(soonest(delay), latest(delay)); }
 
@@ -63,7 +62,14 @@ std::string settingWords(const Condition& condition) {
     const std::size_t at = words.rfind(reads);
     return "set " + words.substr(0, at) + " to " + words.substr(at + reads.size());
   }
-  if (condition.check == Check::OneOf) return "set " + words;
+  if (condition.check == Check::OneOf) {
+    const std::size_t value = words.rfind(' ', words.rfind(" or ") - 1);
+    return "set " + words.substr(0, value) + " to" + words.substr(value);
+  }
+  if (condition.check == Check::Changed) {
+    const std::size_t changed = words.find(" changed");
+    return "change the " + words.substr(0, changed) + words.substr(changed + std::string(" changed").size());
+  }
   return "bring " + words;
 }
 
@@ -175,28 +181,80 @@ void printWaits(std::ostream& out) {
          "waits with its announcement pending until the crew button.\n\n";
 }
 
-void printColdStart(std::ostream& out) {
-  out << "## From cold to the engines running\n\n"
-         "What the panel does, phase by phase, read off the table above. If an announcement does not come\n"
-         "within its delay, it fell in the wait of the card before it: press the crew button once that wait is\n"
-         "over.\n\n";
+void printSwitches(std::ostream& out) {
+  out << "## The crew switches\n\n"
+         "The crew's voices always speak. Two switches decide whether two of its members also work the cockpit,\n"
+         "each a named variable that the cockpit state file keeps under [Crew] (Kavel.ini ships both at 0):\n\n"
+         "| switch | in Kavel.ini | at 1 | at 0 |\n|---|---|---|---|\n";
+  for (const flow::CrewSwitch& crewSwitch : flow::kCrewSwitches)
+    out << "| " << quoted(crewSwitch.variable) << " | " << crewSwitch.stateFileKey << " | the " << crewSwitch.member
+        << "'s hands do the work of the phases' \"crew's hands\" rows that name him | the " << crewSwitch.member
+        << " only speaks |\n";
+  out << "\nWith a switch at 0 the panel must meet the conditions that member's hands would have met: in\n"
+         "phase 5, for one, the co-pilot sets \"PT500_RLS\" and \"PT500_AP\" himself only with \"Virt Crew 2P\" at 1.\n"
+         "The walk-through below meets every condition from the panel, as with both switches at 0. With the\n"
+         "engineer's switch at 0 and the co-pilot's at 1, the co-pilot loads the after-landing countdown himself,\n"
+         "so his part of the after-landing work is made all the same. kavelsim's timeline and failure report say\n"
+         "\"the crew's hands are off\" with the switch that is at 0 when the crew waits.\n\n";
+}
+
+const char* howTo(std::int32_t phase) {
+  for (const flow::PhaseHowTo& entry : flow::kPhaseHowTo)
+    if (entry.phase == phase) return entry.how;
+  return nullptr;
+}
+
+// The walk-through, every phase in the order of the flight. A phase's conditions met, or the crew
+// button pressed, too soon after the last card would bring the next announcement within that card's
+// wait: each step says how long after the card it must come.
+void printWalkthrough(std::ostream& out) {
+  out << "## From cold to parked after landing\n\n"
+         "What the panel does, phase by phase, read off the table above, from an aircraft parked with its engines\n"
+         "stopped to the same aircraft parked after the flight. Each step meets every condition of its phase\n"
+         "with the variable or token and the value that meets it. If an announcement does not come within its\n"
+         "delay, it fell in the wait of the card before it: press the crew button once that wait is over.\n\n";
   int step = 1;
+  const CrewPhase* lastCard = nullptr;
   for (const CrewPhase& phase : flow::kCrewPhases) {
-    if (phase.number > 4) break;
     out << step++ << ". " << "Phase " << phase.number << " (" << phase.name << "): ";
+    const char* how = howTo(phase.number);
+    if (phase.next < 0) {
+      out << said(phase.announcement) << " alone takes the crew on to " << phaseTitle(phase.number + 1)
+          << "; if it falls in the wait of the card before it, press the crew button after that wait.\n";
+      continue;
+    }
     if (phase.announcement != nullptr) out << "when " << said(phase.announcement) << " has played, ";
     if (phase.button == Button::Only) {
       out << "press the crew button with " << joined(phase.buttonNeeds, " and ");
+      if (how != nullptr) out << " " << how;
+    } else if (phase.ends.empty()) {
+      out << (how != nullptr ? how : "nothing");
     } else {
+      if (how != nullptr) out << how << ": ";
       out << settings(phase.ends, phase.endsOnAny ? " or " : " and ");
       if (phase.button == Button::Ends) out << " (or press the crew button)";
     }
-    out << ". Then " << nextText(phase);
-    if (phase.cardWait > 0)
-      out << ", to fall after the " << phase.cardWait << " calls of " << quoted(wordsOf(phase.announcement).c_str());
+    if (phase.cardWait > 0) lastCard = &phase;
+    // When the next announcement may come at the soonest, from the call the phase ends in.
+    const CrewPhase* next = phase.next >= 0 ? crewPhaseOf(phase.next) : nullptr;
+    const bool announces = next != nullptr && next->announcement != nullptr && phase.delay.spread > 0;
+    if (announces && lastCard != nullptr) {
+      const std::int64_t soonestCall =
+          phase.button == Button::Only && phase.number != 0 ? flow::kPressBringsAnnouncementAfter : soonest(phase.delay);
+      const std::int64_t after = lastCard->cardWait - soonestCall;
+      // A call at least: the phase's conditions are met after its announcement's own call.
+      if (after > 1)
+        out << ", " << after << " calls (" << callsInSeconds(after) << ") or more after "
+            << quoted(wordsOf(lastCard->announcement).c_str()) << " so that " << said(next->announcement)
+            << " falls after its wait";
+    }
+    // An announcement that plays after the wait ends it for the steps that follow.
+    if (announces) lastCard = nullptr;
+    if (phase.next >= 0) out << ". Then " << nextText(phase);
     out << ".\n";
   }
-  out << "\nscenarios/cold_start.scn does this and checks each announcement.\n\n";
+  out << "\nscenarios/cold_start.scn flies this whole way, from `cockpit parked` to main power off at the stand,\n"
+         "and checks each announcement.\n\n";
 }
 
 void printEveryPhase(std::ostream& out) {
@@ -278,14 +336,35 @@ std::string conditionWords(const Condition& condition) {
   return subject;
 }
 
+std::string conditionNowWords(const Condition& condition, double now, double saved) {
+  const interface::TokenNote* note = condition.variable != nullptr ? nullptr : tokenNoteOf(condition.token);
+  const std::string subject = condition.variable != nullptr ? std::string(condition.variable)
+                              : note != nullptr ? std::string(note->name) + " (token " + std::to_string(condition.token) + ")"
+                                                : "token " + std::to_string(condition.token);
+  const auto value = [&](double v) {
+    return condition.variable != nullptr ? plainNumber(v) : tokenValue(condition.token, v);
+  };
+  std::string text;
+  switch (condition.check) {
+    case Check::Equals: text = subject + (condition.variable != nullptr ? " = " : " at ") + value(condition.a); break;
+    case Check::Above: text = subject + " above " + value(condition.a); break;
+    case Check::Below: text = subject + " below " + value(condition.a); break;
+    case Check::Between: text = subject + " between " + plainNumber(condition.a) + " and " + value(condition.b); break;
+    case Check::OneOf: text = subject + " " + plainNumber(condition.a) + " or " + value(condition.b); break;
+    case Check::Changed: text = subject + " changed from " + value(saved); break;
+  }
+  return text + " (now " + value(now) + ")";
+}
+
 void printCrewFlow(std::ostream& out) {
   out << "# The crew's flow: what moves the crew and the stewardess on\n\n"
          "Made by `kavelsim interface --crew-flow` from kavelsim's table of the crew's flow, which the crew's\n"
          "and the cabin's unit tests hold against the module; a test keeps this file equal to it. Waits are\n"
          "counted in calls of the gauge: the simulator calls each gauge about 18 times a second, and so does\n"
          "kavelsim at its default `rate 18`; the seconds here are at that rate. Token units are those of\n"
-         "docs/panel-interface.md.\n\n"
-         "## How the crew moves on\n\n"
+         "docs/panel-interface.md.\n\n";
+  printSwitches(out);
+  out << "## How the crew moves on\n\n"
          "The crew follows a flight through numbered phases, 0 to 19 (13 is not used). In each phase:\n\n"
          "1. **The announcement.** Entering a phase, the crew waits a random number of calls, the phase's\n"
          "   delay, then announces it with a checklist card or a callout. Until it has played, the crew does not\n"
@@ -307,7 +386,7 @@ void printCrewFlow(std::ostream& out) {
          "## The phases\n\n";
   for (const CrewPhase& phase : flow::kCrewPhases) printPhase(out, phase);
   printWaits(out);
-  printColdStart(out);
+  printWalkthrough(out);
   printEveryPhase(out);
   printCabin(out);
 }

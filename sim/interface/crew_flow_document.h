@@ -23,6 +23,10 @@ const flow::CrewPhase* crewPhaseOf(std::int32_t number);
 // "\"AI9_cnt\" above 600", "the flaps angle (token 907) between 15 and 25°".
 std::string conditionWords(const flow::Condition& condition);
 
+// What the crew waits for, with the value it finds: "PT500_RLS = 1 (now 0)", "parking brake (token 323)
+// below 32000 (now 32767)"; `saved` is the setting a change is measured from.
+std::string conditionNowWords(const flow::Condition& condition, double now, double saved);
+
 }  // namespace kavelsim
 
 #endif

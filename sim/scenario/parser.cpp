@@ -24,7 +24,7 @@ namespace {
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder", "ground"};
+const std::vector<std::string> kSetupWords = {"clock", "rate", "panel", "without", "ipc", "file", "folder", "ground", "cockpit"};
 const std::vector<std::string> kActionWords = {"token", "var", "ramp", "click", "window", "ipc", "position"};
 
 bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
@@ -241,6 +241,15 @@ class Parser {
       groundLineWrong_ = true;
       ground_.line(reader, scenario().ground);
       groundLineWrong_ = wrongBefore;
+    } else if (keyword == "cockpit") {
+      once(cockpitLine_, reader, "cockpit");
+      const std::string state = reader.bare("parked");
+      if (state != "parked")
+        failAt(reader.line(), "expected parked after cockpit, found '" + shown(state) + "'" +
+                                  didYouMean(nearestNames(state, {"parked"}), "'"));
+      reader.end();
+      // Set-up lines come before every @ line: these are the first actions of tick 0.
+      appendParkedCockpit(scenario().actions, reader.line());
     }
     reader.end();
   }
@@ -457,6 +466,7 @@ class Parser {
   int clockLine_ = 0;
   int rateLine_ = 0;
   int panelLine_ = 0;
+  int cockpitLine_ = 0;
   GroundSetupLines ground_;
   bool groundLineWrong_ = false;  // a `ground` line with a mistake
 };

@@ -1,6 +1,7 @@
 #include "sim/scenario/setup.h"
 
 #include <cmath>
+#include <utility>
 
 #include "sim/scenario/numbers.h"
 
@@ -20,6 +21,18 @@ void checkRelativePath(const std::string& path, int line) {
     if (path.compare(start, end - start, "..") == 0)
       failAt(line, "path " + quoted() + " leaves the simulator folder ('..')");
     start = end + 1;
+  }
+}
+
+void appendParkedCockpit(std::vector<Action>& actions, int line) {
+  for (const ParkedValue& parked : kParkedCockpit) {
+    Action action;
+    action.kind = Action::Kind::Token;
+    action.line = line;
+    action.ticks = TickRange{0, 0};
+    action.id = parked.token;
+    action.value = parked.value;
+    actions.push_back(std::move(action));
   }
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes a long flight from a scenario: its set-up as it stands, its timed actions again every run
-length (the demo's 55,000 ticks) until TICKS, `run TICKS`, and those of its expectations that name a
+length (the demo's 55,000 ticks) until TICKS (a `cockpit parked` set-up's values again at the start of
+each flight after the first, as docs/scenarios.md lists them), `run TICKS`, and those of its expectations that name a
 tick range within the run (they hold in the first repetition as in the scenario itself; one over the
 whole run or about a file would not).
 
     tests/bench/long_flight.py scenarios/demo.scn 10000000 > build/bench/long.scn
 """
+import os
 import re
 import sys
 
@@ -24,6 +26,15 @@ def range_end(line):
         if word in ("at", "in"):
             return int(following.split("..")[-1])
     return None
+
+
+def parked_values():
+    """The `@0 token ID = V` lines of `cockpit parked`, from docs/scenarios.md's table of them."""
+    doc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "scenarios.md")
+    with open(doc, encoding="utf-8") as file:
+        text = file.read()
+    table = text[text.index("### A parked cockpit"):].split("\n## ", 1)[0]
+    return [f" token {m.group(1)} = {m.group(2)}" for m in re.finditer(r"^\| (\d+) \| ([-0-9.e+]+) \|", table, re.M)]
 
 
 def main():
@@ -71,9 +82,13 @@ def main():
     if period is None or period <= 0:
         raise SystemExit("the scenario has no run line")
 
+    parked = parked_values() if any(line.split("#", 1)[0].split() == ["cockpit", "parked"] for line in setup) else []
     out = sys.stdout
     out.write("\n".join(setup).rstrip("\n") + "\n")
     for start in range(0, ticks, period):
+        if start > 0:
+            for value in parked:
+                out.write(f"@{start}{value}\n")
         for action in actions:
             match = RANGE.match(action)
             first = int(match.group(1)) + start

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "module/state_file_rows.h"
 #include "sim/interface/crew_flow.h"
 #include "tests/crew/crew_fixture.h"
 
@@ -195,6 +196,37 @@ TEST_F(CrewFlow, TheButtonEndsOnlyThePhasesThatSaySo) {
     for (const Condition& c : phase.ends) apply(c, 0.0);
     for (const Condition& c : phase.buttonNeeds) apply(c, 0.0);
   }
+}
+
+// The two switches of the table are the state file's [Crew] keys, and each lets only its own member's
+// hands work: the engineer's seat-belt sign and the co-pilot's radio of the cockpit preparation.
+TEST_F(CrewFlow, EachCrewSwitchIsItsStateFileKeyAndGatesItsMembersHands) {
+  for (const kavelsim::flow::CrewSwitch& crewSwitch : kavelsim::flow::kCrewSwitches) {
+    SCOPED_TRACE(crewSwitch.variable);
+    bool found = false;
+    for (const StateRow& row : kStateRows)
+      if (std::string(row.section) == kSectionCrew && std::string(row.key) == crewSwitch.stateFileKey) {
+        found = true;
+        EXPECT_EQ(row.variableCount, 1);
+        EXPECT_EQ(std::string(row.variables[0]), crewSwitch.variable);
+      }
+    EXPECT_TRUE(found);
+  }
+  ASSERT_EQ(std::size(kavelsim::flow::kCrewSwitches), 2u);
+  EXPECT_EQ(std::string(kavelsim::flow::kCrewSwitches[0].variable), var::kVirtCrewBI);
+  EXPECT_EQ(std::string(kavelsim::flow::kCrewSwitches[1].variable), var::kVirtCrew2P);
+  token(868, 1.0);  // the cabin's sign on: the engineer switches it
+  const auto acts = [](const std::vector<Effect>& effects, const char* variable, std::uint32_t key) {
+    return std::any_of(effects.begin(), effects.end(), [&](const Effect& e) {
+      return (variable != nullptr && e.kind == Effect::Set && e.text == variable) || (key != 0 && e.kind == Effect::Key && e.id == key);
+    });
+  };
+  constexpr std::uint32_t kSeatBeltSign = 66389;
+  EXPECT_TRUE(acts(runSet(crew::actions::kPreparation, 1, 0), nullptr, kSeatBeltSign));
+  EXPECT_FALSE(acts(runSet(crew::actions::kPreparation, 1, 0), var::k2077Main, 0));
+  EXPECT_TRUE(acts(runSet(crew::actions::kPreparation, 0, 1), var::k2077Main, 0));
+  EXPECT_FALSE(acts(runSet(crew::actions::kPreparation, 0, 1), nullptr, kSeatBeltSign));
+  EXPECT_TRUE(runSet(crew::actions::kPreparation, 0, 0).empty());
 }
 
 // The press loads 50 and its call counts it down once, as it counts the card's wait down once: the

@@ -111,6 +111,18 @@ void writeWrapped(std::ostream& out, const std::string& text) {
     out << (i > 0 ? indent : std::string()) << text.substr(lines[i].first, lines[i].second - lines[i].first) << "\n";
 }
 
+// A heading, or kavelsim's note on the crew, parts where its sentence does (after a colon) when it
+// is too long for one line.
+void writeHeading(std::ostream& out, const std::string& text) {
+  const std::size_t colon = text.rfind(": ", kLineWidth);
+  if (text.size() <= kLineWidth || colon == std::string::npos || colon < kLineWidth / 2) {
+    writeWrapped(out, text);
+    return;
+  }
+  out << text.substr(0, colon + 1) << "\n" << std::string(kTextColumn, ' ');
+  writeWrapped(out, text.substr(colon + 2));
+}
+
 }  // namespace
 
 Timeline::Timeline(TimelineSetup setup)
@@ -154,8 +166,18 @@ void Timeline::heading(std::int64_t tick, int before) {
 Timeline::Line Timeline::headingLine(std::int64_t tick, int before) const {
   const int phase = crew_.phase();
   const bool skipped = before == kClimbPhase && phase == kClimbPhase + 2;
+  // A phase that waits for the crew button alone says so as it begins.
+  const std::string pressOnly = CrewFollower::pressOnlyWords(phase);
   return Line{tick, tick, {}, "phase " + std::to_string(phase) + ": " + phaseName(phase) +
-                                  (skipped ? " (the crew has no phase 13)" : ""), {}, true};
+                                  (skipped ? " (the crew has no phase 13)" : "") +
+                                  (pressOnly.empty() ? "" : " \u2014 " + pressOnly), {}, true};
+}
+
+// What kavelsim says of the crew between its phases (an announcement lost, the crew as the run ends)
+// stands where a heading would, under the phase it belongs to.
+void Timeline::crewNote(std::int64_t tick, std::string words) {
+  flushTick();
+  lines_.push_back(Line{tick, tick, {}, std::move(words), {}, true});
 }
 
 // The crew moves on at the end of a tick: by a press of its button, or with its conditions met.
@@ -171,16 +193,29 @@ void Timeline::endOfTick(std::int64_t tick, const PanelHost& host) {
       pressed = true;
       if (crew_.pressIgnored()) item.what += " \u2014 ignored: " + CrewFollower::ignoredWords(*crew_.ignored());
     }
-  if (!moved) return;
-  // The tick's own effects led to the phase its conditions end; a press opens the phase it leads to.
-  if (!pressed) {
-    heading(tick, before);
-    return;
+  if (moved) {
+    // The tick's own effects led to the phase its conditions end; a press opens the phase it leads to.
+    if (!pressed) {
+      heading(tick, before);
+    } else {
+      flushTick();
+      std::size_t at = lines_.size();
+      while (at > 0 && lines_[at - 1].tick == tick && !lines_[at - 1].heading) --at;
+      insertHeading(at, headingLine(tick, before));
+    }
   }
-  flushTick();
-  std::size_t at = lines_.size();
-  while (at > 0 && lines_[at - 1].tick == tick && !lines_[at - 1].heading) --at;
-  insertHeading(at, headingLine(tick, before));
+  if (const std::optional<LostAnnouncement>& lost = crew_.lostNow()) {
+    // Lost as the phase begins: its heading says so.
+    const std::string words = CrewFollower::lostWords(*lost, tick);
+    if (moved && !pressed && !lines_.empty() && lines_.back().heading && lines_.back().tick == tick) {
+      lines_.back().what += " \u2014 " + words;
+    } else {
+      crewNote(tick, words);
+    }
+  }
+  // A run that ends with the crew under way ends with what it waits for.
+  if (tick == setup_.runTicks && setup_.runTicks > 0 && crew_.phase() != 0)
+    crewNote(tick, "at the end of the run, " + crew_.standing(tick, host));
 }
 
 // An announcement that a press brought opens its phase above that press.
@@ -469,7 +504,8 @@ void Timeline::write(std::ostream& out) {
     const Line& line = *entry.lines.front();
     if (line.heading) {
       flush();
-      out << clockText(entry.first, setup_.rate) << "  \u25b6 " << line.what << "\n";
+      out << clockText(entry.first, setup_.rate) << "  ";
+      writeHeading(out, "\u25b6 " + line.what);
       continue;
     }
     std::string text = entry.who + ": " + shortened(entry.who, entryText(entry));

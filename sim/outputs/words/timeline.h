@@ -92,6 +92,7 @@ class Timeline final : public EffectConsumer, public TickWatcher {
   void flushTick();
   void heading(std::int64_t tick, int before);
   void announced(std::int64_t tick, int before);
+  void crewNote(std::int64_t tick, std::string words);
   void fold(const Group& group);
   void close(Run& run);
   static std::string whatOf(const Group& group);

@@ -42,7 +42,9 @@ TEST(ExpectationResults, OneForEachExpectationAndTheReportOfThoseThatFail) {
     EXPECT_EQ(results[i].message.empty(), holds[i]) << i;
   }
   EXPECT_EQ(results[1].message, "  found 0 in ticks 2..4, wanted at least one\n  the trace is empty\n");
-  EXPECT_EQ(results[3].message, "  no/such/file.txt does not exist\n");
+  EXPECT_EQ(results[3].message,
+            "  no/such/file.txt does not exist: the simulator folder has no folder no, and the module makes none (add "
+            "`folder \"no/such\"` to the scenario's set-up, or run with --sim-root)\n");
 
   std::ostringstream report;
   EXPECT_EQ(printFailures(report, scenario, results), 2U);

@@ -86,5 +86,40 @@ TEST(PanelInterface, RecordingsShowThePhasesOfTheCrewsFlow) {
   }
 }
 
+// The recordings' timings as the module makes them, from the tables the cabin's and the tug's unit tests
+// hold against the module: a delay of d loaded in a call plays d - 1 calls later; the tug's count starts
+// at -(r mod spread) in the round of the click and plays its calls at the counts of the table.
+const Recording& recordingNamed(const char* file) {
+  for (const Recording& recording : recordings())
+    if (std::string(recording.file) == file) return recording;
+  ADD_FAILURE() << file << " is not listed";
+  return recordings().front();
+}
+
+std::string callsRange(std::int64_t soonest, std::int64_t latest) {
+  return std::to_string(soonest) + " to " + std::to_string(latest) + " calls after";
+}
+
+TEST(PanelInterface, RecordingsTellTheTimingsOfTheCabinAndTheTug) {
+  for (const flow::CabinPhase& phase : flow::kCabinPhases) {
+    if (phase.announcement == nullptr) continue;
+    const flow::Delay delay = phase.longDelay ? flow::kCabinLongDelay : flow::kCabinShortDelay;
+    std::string when = recordingNamed(phase.announcement).when;
+    // "as st_turb, ...": the one it stands in for tells the delay.
+    if (when.rfind("as ", 0) == 0) when = recordingNamed((when.substr(3, when.find(',') - 3) + ".wav").c_str()).when;
+    EXPECT_EQ(when.rfind(callsRange(delay.base - 1, delay.base + delay.spread - 2), 0), 0u) << phase.announcement << ": " << when;
+  }
+  const flow::TugCalls& tug = flow::kTugCalls;
+  const std::string brake = recordingNamed("gnd_pboff.wav").when;
+  EXPECT_NE(brake.find(callsRange(tug.brakeCallAt - 1, tug.brakeCallAt + tug.startDelaySpread - 2) + " the click on its lever"),
+            std::string::npos) << brake;
+  EXPECT_NE(brake.find(std::to_string(tug.stopBrakeCallAt) + " calls after the tow reaches its anchor (" +
+                       std::to_string(tug.stopBrakeCallAt - 1) + " after the lever to neutral)"),
+            std::string::npos) << brake;
+  const std::string push = recordingNamed("gnd_pbon.wav").when;
+  EXPECT_NE(push.find(callsRange(tug.pushCallAt - 1, tug.pushCallAt + tug.startDelaySpread - 2) + " the click on its lever"),
+            std::string::npos) << push;
+}
+
 }  // namespace
 }  // namespace kavelsim

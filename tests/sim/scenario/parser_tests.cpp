@@ -261,7 +261,7 @@ TEST(ScenarioParser, MistakesSayWhatWasExpected) {
     const char* message;
   } cases[] = {
       {"fiel \"a\"\nrun 1\n", "t.scn:1: unknown keyword 'fiel' (a line starts with @T or @A..B, clock, rate, panel, "
-                                 "without, ipc, file, folder, ground, run or expect) (did you mean 'file'?)"},
+                                 "without, ipc, file, folder, ground, cockpit, run or expect) (did you mean 'file'?)"},
       {"run 10\nexpect kye 1\n", "t.scn:2: unknown expectation 'kye' (expect command, wave, box, key, pause, window, set, "
                                   "ipc, image, click, var, file, order or ground) (did you mean 'key'?)"},
       {"run 10\nexpect file \"a\" missing now\n", "t.scn:2: unexpected 'now' after 'missing': the line ends there"},

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The demo's timeline as a person reads it: at most 100 lines, and the tug's part told in order in the
+"""The demo's timeline as a person reads it: at most 102 lines (a hundred, and the second lines of the two
+phases whose announcements the flight loses, which their headings say), and the tug's part told in order in the
 ground model's words, the crew ready to taxi only once the tug has gone."""
 import argparse
 import subprocess
 import sys
 
-MOST_LINES = 100
+MOST_LINES = 102
 # What must be read, in this order.
 STORY = [
     "tug: pushback (66483); ground model: pushing back",
