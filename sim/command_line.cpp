@@ -19,8 +19,8 @@ std::vector<std::string> optionsOf(Options::Command command) {
   switch (command) {
     case Options::Command::Run:
       return {"--trace", "--trace-format", "--sim-root", "--in-place", "--module", "--all-writes", "--timeline",
-              "--report", "--audio", "--track"};
-    case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module"};
+              "--report", "--audio", "--track", "--keep-folder"};
+    case Options::Command::Render: return {"--at", "--sim-root", "--in-place", "--module", "--keep-folder"};
     case Options::Command::Gauges: return {"--module"};
     case Options::Command::Interface: return {"--state-file", "--recordings", "--crew-flow"};
     case Options::Command::Route: return {"--near", "--svg", "--fly", "--from", "--module"};
@@ -92,6 +92,7 @@ Options parse(const std::vector<std::string>& list) {
   }
   bool formatGiven = false;
   bool allWritesGiven = false;
+  bool keepGiven = false;
   std::optional<std::string> scenario;
   std::vector<std::string> positional;
   std::optional<std::string> at;
@@ -153,6 +154,20 @@ Options parse(const std::vector<std::string>& list) {
     } else if ((forRun || forRender) && name == "--in-place" && !inlineValue) {
       if (options.inPlace) throw Failure{"option --in-place given twice"};
       options.inPlace = true;
+    } else if ((forRun || forRender) && name == "--keep-folder") {
+      if (keepGiven) throw Failure{"option --keep-folder given twice"};
+      keepGiven = true;
+      const std::string keep = optionValue(arguments, name, inlineValue);
+      if (keep == "failed") {
+        options.keepFolder = KeepFolder::Failed;
+      } else if (keep == "always") {
+        options.keepFolder = KeepFolder::Always;
+      } else if (keep == "never") {
+        options.keepFolder = KeepFolder::Never;
+      } else {
+        throw Failure{"--keep-folder is failed, always or never, not '" + keep + "'" +
+                      didYouMean(nearestNames(keep, {"failed", "always", "never"}), "'")};
+      }
     } else if (forRender && name == "--at") {
       setOnce(at, name, optionValue(arguments, name, inlineValue));
     } else if (forRun && name == "--timeline") {
@@ -226,14 +241,17 @@ std::variant<Options, CommandLineError> parseCommandLine(const std::vector<std::
 const char* usageText() {
   return "usage: kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]\n"
          "                            [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]\n"
-         "                            [--audio FILE.wav] [--track FILE.csv]\n"
+         "                            [--audio FILE.wav] [--track FILE.csv] [--keep-folder failed|always|never]\n"
          "       kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]\n"
+         "                            [--keep-folder failed|always|never]\n"
          "       kavelsim render FILE.scn track [--at TICK] OUT.png   (the ground model's track)\n"
          "       kavelsim gauges [--module PATH]\n"
          "       kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]\n"
          "       kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n"
          "                               [--fly [--from LAT LON heading H] [--module PATH]]\n"
          "       kavelsim recordings          (each recording the module plays, and what it says)\n"
+         "the temporary simulator folder stays after a run with failures (--keep-folder failed), after every\n"
+         "run (always) or after none (never); the newest 20 folders of runs now gone stay beside it\n"
          "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
          "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
          "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"

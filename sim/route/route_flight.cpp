@@ -97,10 +97,10 @@ GroundPlace defaultFlightStart(const RouteCheck& check) {
 
 int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
              const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err) {
-  FileProblem unread = FileProblem::None;
-  const std::optional<std::string> bytes = readWholeFile(path, &unread);
+  std::string unread;
+  const std::optional<std::string> bytes = readWholeFile(path, nullptr, &unread);
   if (!bytes) {
-    err << "kavelsim: cannot read the route file " << path << ": " << problemWords(unread) << "\n";
+    err << "kavelsim: cannot read the route file " << path << ": " << unread << "\n";
     return kExitBadInput;
   }
   Scenario scenario;

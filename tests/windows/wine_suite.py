@@ -358,7 +358,8 @@ def platform_comparison(args):
 
 NEAREST = "nearest trace lines:"
 UNSHOWN = "without their nearest trace lines"
-KEPT_FOLDER = re.compile(r"the simulator folder is kept at .*$", re.M)
+# The closing sentence, then the kept folder's path alone on its line.
+KEPT_FOLDER = re.compile(r"the simulator folder is kept at\r?\n.*$", re.M)
 
 
 def relative_module(args):
