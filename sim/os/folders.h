@@ -57,6 +57,9 @@ class FolderMaker {
   bool writeFile(const std::filesystem::path& relative, std::string_view bytes, const Made& made, std::error_code& error);
 
  private:
+  bool makeBelowNewFolder(const std::vector<std::filesystem::path>& levels, std::filesystem::path walked, const Made& made,
+                          std::error_code& error);
+
   std::vector<std::filesystem::path> at_;  // the levels of the folder held open
   std::intptr_t held_ = -1;                // its handle, where the system has one
 };

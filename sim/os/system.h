@@ -79,6 +79,13 @@ inline constexpr FolderHandle kNoFolder = -1;
 FolderHandle openCurrentFolder(std::error_code& error);
 // The folder `name` (one component) in `parent`, made when missing (then `made`).
 FolderHandle openOrMakeFolder(FolderHandle parent, const std::filesystem::path& name, bool& made, std::error_code& error);
+// The folder at `relative` (any number of levels) below `parent`, when it is there.
+FolderHandle openFolderBelow(FolderHandle parent, const std::filesystem::path& relative, std::error_code& error);
+// Moves the folder `name` of `from` into `to` as `newName`; never over an entry already there.
+// `moving`, the folder's handle where it is open, saves opening it again where the system can move a
+// folder through it (POSIX moves by name; Windows opens it again, for the right to move it).
+bool moveFolder(FolderHandle from, const std::filesystem::path& name, FolderHandle moving, FolderHandle to,
+                const std::filesystem::path& newName, std::error_code& error);
 // The bytes as the whole file `name` in `folder`, in binary mode.
 bool writeFileIn(FolderHandle folder, const std::filesystem::path& name, std::string_view bytes, std::error_code& error);
 void closeFolder(FolderHandle folder);

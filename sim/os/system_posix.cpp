@@ -300,6 +300,20 @@ FolderHandle openOrMakeFolder(FolderHandle parent, const std::filesystem::path& 
   return fd < 0 ? kNoFolder : fd;
 }
 
+FolderHandle openFolderBelow(FolderHandle parent, const std::filesystem::path& relative, std::error_code& error) {
+  const int fd = ::openat(static_cast<int>(parent), relative.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) error = lastError();
+  return fd < 0 ? kNoFolder : fd;
+}
+
+bool moveFolder(FolderHandle from, const std::filesystem::path& name, FolderHandle, FolderHandle to,
+                const std::filesystem::path& newName, std::error_code& error) {
+  if (::renameat2(static_cast<int>(from), name.c_str(), static_cast<int>(to), newName.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  error = lastError();
+  return false;
+}
+
 bool writeFileIn(FolderHandle folder, const std::filesystem::path& name, std::string_view bytes, std::error_code& error) {
   std::FILE* file = streamOf(::openat(static_cast<int>(folder), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
                                       kNewFileMode),

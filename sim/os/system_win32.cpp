@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win32/os.h"
 // After windows.h (os.h): the native calls that make a folder below another one's handle.
@@ -281,6 +283,37 @@ FolderHandle openOrMakeFolder(FolderHandle parent, const std::filesystem::path& 
   const HANDLE handle = createBelow(parent, name, kFolderAccess, FILE_OPEN_IF, FILE_DIRECTORY_FILE, outcome, error);
   made = handle != INVALID_HANDLE_VALUE && outcome == FILE_CREATED;
   return handle == INVALID_HANDLE_VALUE ? kNoFolder : reinterpret_cast<FolderHandle>(handle);
+}
+
+FolderHandle openFolderBelow(FolderHandle parent, const std::filesystem::path& relative, std::error_code& error) {
+  ULONG_PTR outcome = 0;
+  const HANDLE handle = createBelow(parent, relative, kFolderAccess, FILE_OPEN, FILE_DIRECTORY_FILE, outcome, error);
+  return handle == INVALID_HANDLE_VALUE ? kNoFolder : reinterpret_cast<FolderHandle>(handle);
+}
+
+// A folder is moved through a handle of its own with the right to delete it, not one that lists it
+// (Wine refuses to move a folder through a handle open for listing: a sharing violation).
+bool moveFolder(FolderHandle from, const std::filesystem::path& name, FolderHandle, FolderHandle to,
+                const std::filesystem::path& newName, std::error_code& error) {
+  ULONG_PTR outcome = 0;
+  const HANDLE moving = createBelow(from, name, DELETE | SYNCHRONIZE, FILE_OPEN, FILE_DIRECTORY_FILE, outcome, error);
+  if (moving == INVALID_HANDLE_VALUE) return false;
+  const std::wstring& target = newName.native();
+  // The record ends in the name, which runs past the declared one-character array. Called natively:
+  // the Win32 call would make the name a whole path again, which a folder handle does not take.
+  std::vector<unsigned char> record(sizeof(FILE_RENAME_INFORMATION) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(record.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = reinterpret_cast<HANDLE>(to);
+  rename->FileNameLength = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, target.data(), target.size() * sizeof(wchar_t));
+  IO_STATUS_BLOCK status{};
+  const NTSTATUS result =
+      NtSetInformationFile(moving, &status, rename, static_cast<ULONG>(record.size()), FileRenameInformation);
+  const bool moved = result >= 0;
+  if (!moved) error = ntError(result);
+  CloseHandle(moving);
+  return moved;
 }
 
 bool writeFileIn(FolderHandle folder, const std::filesystem::path& name, std::string_view bytes, std::error_code& error) {
