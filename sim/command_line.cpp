@@ -67,6 +67,7 @@ struct Parsing {
   Options& options;
   bool formatGiven = false;
   bool allWritesGiven = false;
+  bool keepGiven = false;
   std::optional<std::string> at;
 };
 
@@ -161,6 +162,21 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--in-place", "", false, kRun | kRender,
      [](Parsing& p, const std::string& name, const Value&) { setFlagOnce(p.options.inPlace, name); }},
+    {"--keep-folder", "failed|always|never", true, kRun | kRender,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setFlagOnce(p.keepGiven, name);
+       const std::string keep = optionValue(p.arguments, name, value);
+       if (keep == "failed") {
+         p.options.keepFolder = KeepFolder::Failed;
+       } else if (keep == "always") {
+         p.options.keepFolder = KeepFolder::Always;
+       } else if (keep == "never") {
+         p.options.keepFolder = KeepFolder::Never;
+       } else {
+         throw Failure{"--keep-folder is failed, always or never, not '" + keep + "'" +
+                       didYouMean(nearestNames(keep, {"failed", "always", "never"}), "'")};
+       }
+     }},
     {"--module", "PATH", true, kRun | kRender | kGauges | kRoute,
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.module, name, optionValue(p.arguments, name, value));
@@ -212,9 +228,10 @@ constexpr CommandUsage kUsages[] = {
     {"run",
      "kavelsim run FILE.scn [{--trace}] [{--trace-format}] [{--sim-root} [{--in-place}]]\n"
      "                            [{--module}] [{--all-writes}] [{--timeline}] [{--report}]\n"
-     "                            [{--audio}] [{--track}]\n"},
+     "                            [{--audio}] [{--track}] [{--keep-folder}]\n"},
     {"render",
      "kavelsim render FILE.scn GAUGE {--at} OUT.png [{--sim-root} [{--in-place}]] [{--module}]\n"
+     "                            [{--keep-folder}]\n"
      "       kavelsim render FILE.scn track [{--at}] OUT.png   (the ground model's track)\n"},
     {"gauges", "kavelsim gauges [{--module}]\n"},
     {"interface", "kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"},
@@ -230,7 +247,9 @@ constexpr const char* kExitCodes =
     "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
     "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
     "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
-    "      2 no such file\n";
+    "      2 no such file\n"
+    "the temporary simulator folder stays after a run with failures (--keep-folder failed), after every\n"
+    "run (always) or after none (never); the newest 20 folders of runs now gone stay beside it\n";
 
 std::string withOptions(std::string_view layout) {
   std::string text;
@@ -321,7 +340,7 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
   } else {
     throw Failure{"unknown command '" + command + "'" + didYouMean(nearestNames(command, kCommands), "'")};
   }
-  Parsing parsing{arguments, options, false, false, std::nullopt};
+  Parsing parsing{arguments, options, false, false, false, std::nullopt};
   std::optional<std::string> scenario;
   std::vector<std::string> positional;
   readCommand = command;

@@ -1,8 +1,9 @@
 // kavelsim's command line:
 //   kavelsim run FILE.scn [--trace FILE|-] [--trace-format text|jsonl] [--sim-root DIR [--in-place]]
 //                         [--module PATH] [--all-writes] [--timeline FILE|-] [--report FILE.html]
-//                         [--audio FILE.wav] [--track FILE.csv]
+//                         [--audio FILE.wav] [--track FILE.csv] [--keep-folder failed|always|never]
 //   kavelsim render FILE.scn GAUGE --at TICK OUT.png [--sim-root DIR [--in-place]] [--module PATH]
+//                         [--keep-folder failed|always|never]
 //   kavelsim render FILE.scn track [--at TICK] OUT.png [--sim-root DIR [--in-place]] [--module PATH]
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
@@ -18,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "sim/host/sim_root.h"
 #include "sim/trace/trace.h"
 
 namespace kavelsim {
@@ -45,6 +47,7 @@ struct Options {
   TraceFormat traceFormat = TraceFormat::Text;
   std::optional<std::string> simRoot;
   bool inPlace = false;  // run in the --sim-root folder itself rather than in a copy of what the module reads
+  KeepFolder keepFolder = KeepFolder::Failed;  // which temporary simulator folders stay after the run
   std::optional<std::string> module;
   bool allWrites = false;
   std::optional<std::string> timeline;  // "-" for standard output

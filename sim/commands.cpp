@@ -29,6 +29,7 @@ FlightRequest flightRequest(const Options& options) {
   request.module = options.module;
   request.simRoot = options.simRoot;
   request.inPlace = options.inPlace;
+  request.keepFolder = options.keepFolder;
   request.trace = options.trace;
   request.traceFormat = options.traceFormat;
   request.allWrites = options.allWrites;
@@ -92,6 +93,15 @@ std::string simRootMistake(const std::string& given) {
   return {};
 }
 
+// Where the simulator folder stays, after the sentence that ends with "the simulator folder is": its
+// path alone on the next line, so that a script can take it as it stands.
+void sayKeptFolder(const Flight& flight, std::ostream& err) {
+  const std::optional<SimRoot> kept = flight.keptFolder();
+  if (!kept) return;
+  err << (kept->temporary ? " kept at" : "") << "\n" << kept->path.string() << "\n";
+  if (kept->source) err << "kavelsim: the folder of --sim-root, " << kept->source->string() << ", is as it was\n";
+}
+
 }  // namespace
 
 int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
@@ -115,24 +125,39 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   if (const int code = flight.begin(err); code != kExitPassed) return code;
   flight.stepToEnd();
   const int code = flight.land(err);
+  // A failing run names its folder, whichever it is; another names the temporary one it kept.
+  const bool kept = flight.keptFolder() && flight.keptFolder()->temporary;
   if (code == kExitFailed) {
-    err << "kavelsim: " << flight.failed() << " of " << flight.expectations()
-        << " expectations failed; the simulator folder is " << flight.keptFolderWords() << "\n";
+    err << "kavelsim: " << flight.failed() << " of " << flight.expectations() << " expectations failed; the simulator folder is";
+    if (!flight.keptFolder()) err << " removed (--keep-folder never)\n";
+    sayKeptFolder(flight, err);
     return code;
   }
-  if (code != kExitPassed) return code;
+  if (code != kExitPassed) {
+    if (kept) {
+      err << "kavelsim: the simulator folder is";
+      sayKeptFolder(flight, err);
+    }
+    return code;
+  }
   if (render) {
     // A render checks nothing: it says what it drew.
     const std::string drawn =
         !renderTrack ? options.gauge + " at the end of tick " + std::to_string(options.at)
                      : "the ground model's track to the end of " +
                            (options.atGiven ? "tick " + std::to_string(scenario.runTicks - 1) : std::string("the run"));
-    err << "kavelsim: " << scenario.path << ": " << drawn << " drawn into " << options.picture << "\n";
-    return kExitPassed;
+    err << "kavelsim: " << scenario.path << ": " << drawn << " drawn into " << options.picture;
+  } else {
+    const std::size_t total = flight.expectations();
+    err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
+        << (total == 1 ? " expectation holds" : " expectations hold");
   }
-  const std::size_t total = flight.expectations();
-  err << "kavelsim: " << scenario.path << ": " << scenario.runTicks << " ticks, " << total
-      << (total == 1 ? " expectation holds" : " expectations hold") << "\n";
+  if (kept) {
+    err << "; the simulator folder is";
+    sayKeptFolder(flight, err);
+  } else {
+    err << "\n";
+  }
   return kExitPassed;
 }
 
@@ -158,8 +183,10 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
   RouteCheck check = checkRoute(options.routeFile, near);
   if (!check.opened) {
-    err << "kavelsim: cannot read the route file " << options.routeFile
-        << (check.problem != FileProblem::None ? std::string(": ") + problemWords(check.problem) : std::string()) << "\n";
+    // The check says what kind of problem; the file opened again says the system's words for it.
+    const InputFile again(options.routeFile);
+    const std::string reason = again ? problemWords(check.problem) : again.reason();
+    err << "kavelsim: cannot read the route file " << options.routeFile << ": " << reason << "\n";
     return kExitBadInput;
   }
   // A flight starts where --from says, or at a place of the file's own; the check reads the file from
@@ -188,7 +215,7 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
     OutputFile svg(*options.svg);
     if (svg) drawRouteSvg(svg.stream(), check, flight ? flight->path : std::vector<FlownPoint>{});
     if (!svg || !svg.commit()) {
-      err << "kavelsim: cannot write the drawing " << *options.svg << "\n";
+      err << "kavelsim: cannot write the drawing " << *options.svg << ": " << svg.reason() << "\n";
       return kExitOwnFailure;
     }
   }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   std::cout.imbue(std::locale::classic());
   std::cerr.imbue(std::locale::classic());
   kavelsim::useBinaryStandardOutput();
+  kavelsim::failWritesPastTheSizeLimit();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     auto parsed = kavelsim::parseCommandLine(arguments);

@@ -139,10 +139,10 @@ Flight::~Flight() {
 }
 
 int Flight::takeFile(const std::string& path, std::ostream& err) {
-  FileProblem unread = FileProblem::None;
-  const std::optional<std::string> text = readWholeFile(path, &unread);
+  std::string unread;
+  const std::optional<std::string> text = readWholeFile(path, nullptr, &unread);
   if (!text) {
-    err << "kavelsim: cannot read the scenario " << path << ": " << problemWords(unread) << "\n";
+    err << "kavelsim: cannot read the scenario " << path << ": " << unread << "\n";
     return kExitBadInput;
   }
   return take(path, *text, err);
@@ -191,8 +191,9 @@ bool Flight::enter(std::ostream& err, int& code) {
   if (request_.keptStateFile) {
     const std::filesystem::path kept = resolveSimulatorPath(stateFilePath());
     std::error_code making;
-    if (!makeFolders(kept.parent_path(), making) || !writeWholeFile(kept, *request_.keptStateFile)) {
-      err << "kavelsim: cannot write the kept " << stateFilePath() << "\n";
+    FolderMaker folders;
+    if (!folders.writeFile(kept, *request_.keptStateFile, nullptr, making)) {
+      err << "kavelsim: cannot write the kept " << stateFilePath() << ": " << reasonWords(making) << "\n";
       code = kExitOwnFailure;
       return false;
     }
@@ -237,7 +238,7 @@ int Flight::open(std::ostream& err) {
     } else {
       traceFile_.emplace(*request_.trace);
       if (!*traceFile_) {
-        err << "kavelsim: cannot write the trace " << *request_.trace << "\n";
+        err << "kavelsim: cannot write the trace " << *request_.trace << ": " << traceFile_->reason() << "\n";
         return kExitOwnFailure;
       }
       traceOut = &traceFile_->stream();
@@ -246,7 +247,7 @@ int Flight::open(std::ostream& err) {
   if (request_.track) {
     trackFile_.emplace(*request_.track);
     if (!*trackFile_) {
-      err << "kavelsim: cannot write the track " << *request_.track << "\n";
+      err << "kavelsim: cannot write the track " << *request_.track << ": " << trackFile_->reason() << "\n";
       return kExitOwnFailure;
     }
   }
@@ -324,10 +325,18 @@ void Flight::endSimulation() {
   simulation_->end();
 }
 
-std::string Flight::keptFolderWords() const {
-  if (!root_) return {};
-  return (root_->temporary ? "kept at " : "") + root_->path.string() +
-         (root_->source ? " (" + root_->source->string() + " is as it was)" : std::string());
+// The simulator folder removed, or kept as the request says (and then the folders that runs now gone
+// left beside it bounded); the user's own folder stays as it is.
+void Flight::settleFolder() {
+  if (!root_ || request_.stayInFolder) return;
+  const bool keep = !root_->temporary || request_.keepFolder == KeepFolder::Always ||
+                    (request_.keepFolder == KeepFolder::Failed && failed_ > 0);
+  if (!keep) {
+    removeSimRoot(*root_);
+    return;
+  }
+  keepSimRoot(*root_);
+  kept_ = root_;
 }
 
 // The nearest lines of the failures, where this flight did not gather them: the scenario flown again
@@ -344,9 +353,11 @@ void Flight::gatherNearestLines(std::vector<ExpectationResult>& results, std::os
     err << "kavelsim: the failures are shown without their nearest trace lines: " << why << "\n";
   };
   const std::optional<std::string> before = stateFile_.content;
-  std::error_code removing;
-  if (before ? !writeWholeFile(stateFile_.path, *before) : (std::filesystem::remove(stateFile_.path, removing), !!removing)) {
-    unshown("cannot put back " + stateFile_.path + " for a second run");
+  std::error_code putting;
+  FolderMaker folders;
+  if (before ? !folders.writeFile(stateFile_.path, *before, nullptr, putting)
+             : (std::filesystem::remove(stateFile_.path, putting), !!putting)) {
+    unshown("cannot put back " + stateFile_.path + " for a second run: " + reasonWords(putting));
     return;
   }
   FailureLines lines(scenario_, needing);
@@ -386,25 +397,18 @@ int Flight::land(std::ostream& err) {
   failed_ = printFailures(err, scenario_, results);
   const bool outputsWritten = on.outputs.finish(results, out_, err);
   if (!request_.stayInFolder) leave();
-  const auto removeFolder = [&] {
-    if (root_ && !request_.stayInFolder) removeSimRoot(*root_);
-  };
+  settleFolder();
   if (!err) return kExitOwnFailure;  // the report did not reach its reader
-  if (!traceWritten) {
-    err << "kavelsim: the trace could not be written in full to " << *request_.trace << "\n";
+  // A file says why it could not be written; standard output has no words of its own.
+  const auto unwritten = [&](const char* what, const std::string& path, const std::optional<OutputFile>& file) {
+    err << "kavelsim: cannot write the " << what << " "
+        << (file ? path + ": " + file->reason() : std::string("to standard output")) << "\n";
     return kExitOwnFailure;
-  }
-  if (!trackWritten) {
-    err << "kavelsim: the track could not be written in full to " << *request_.track << "\n";
-    return kExitOwnFailure;
-  }
-  if (!outputsWritten) {
-    if (failed_ == 0) removeFolder();
-    return kExitOwnFailure;
-  }
-  if (failed_ > 0) return kExitFailed;
-  removeFolder();
-  return kExitPassed;
+  };
+  if (!traceWritten) return unwritten("trace", *request_.trace, traceFile_);
+  if (!trackWritten) return unwritten("track", *request_.track, trackFile_);
+  if (!outputsWritten) return kExitOwnFailure;
+  return failed_ > 0 ? kExitFailed : kExitPassed;
 }
 
 }  // namespace kavelsim

@@ -93,6 +93,9 @@ struct FlightRequest {
   // The flight stays in its simulator folder after it landed, its files there to be read, until it goes
   // (the panel page reads the Kavel.ini the end hook saved).
   bool stayInFolder = false;
+  // Which temporary simulator folders stay after the flight: those of a failing flight (the default),
+  // every one, or none.
+  KeepFolder keepFolder = KeepFolder::Failed;
   // The entry's own listeners, attached after the flight's own, in this order.
   std::vector<EffectListener*> listeners;
   std::vector<TickWatcher*> watchers;
@@ -144,8 +147,9 @@ class Flight {
   std::size_t failed() const { return failed_; }
   std::size_t expectations() const { return scenario_.expectations.size(); }
   std::int64_t ticksFlown() const { return ticksFlown_; }
-  // Where a failing flight's simulator folder stays, as a failure line names it.
-  std::string keptFolderWords() const;
+  // After land(): the simulator folder that stays, kavelsim's own kept one or the user's --in-place one
+  // (`temporary` says which); none when it went.
+  std::optional<SimRoot> keptFolder() const { return kept_; }
 
  private:
   struct Listeners;
@@ -160,6 +164,7 @@ class Flight {
   void leave();
   void endSimulation();
   void gatherNearestLines(std::vector<ExpectationResult>& results, std::ostream& err);
+  void settleFolder();
 
   FlightRequest request_;
   std::ostream& out_;
@@ -171,6 +176,7 @@ class Flight {
   std::optional<OutputFile> traceFile_;
   std::optional<OutputFile> trackFile_;
   std::optional<SimRoot> root_;
+  std::optional<SimRoot> kept_;
   bool entered_ = false;
   bool landed_ = false;
   bool secondRun_ = false;

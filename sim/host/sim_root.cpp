@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <random>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #include "sim/host/os_calls.h"
@@ -18,6 +18,7 @@ namespace kavelsim {
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr char kScratchPrefix[] = "kavelsim-";
 // The files of a simulator folder the module reads: the cockpit state file, and the tug's route files.
 constexpr char kRouteFolder[] = "Gauges/TUG";
 constexpr char kRouteExtension[] = ".dat";
@@ -34,29 +35,6 @@ std::string randomSuffix() {
   for (int i = 0; i < 12; ++i, bits >>= 4) suffix.push_back(kDigits[bits & 0xF]);
   return suffix;
 }
-
-// The folders the set-up has found or made, so that each is looked at once.
-class SetUpFolders {
- public:
-  // Makes the folders of the path that are missing, one level at a time, reporting each; false when
-  // one cannot be made or is not a folder.
-  bool make(const std::filesystem::path& folder) {
-    if (known_.count(folder.generic_string()) != 0) return true;
-    std::filesystem::path made;
-    for (const std::filesystem::path& part : folder) {
-      made /= part;
-      std::error_code code;
-      if (pathKind(made.string()) == PathKind::Folder) continue;
-      if (!makeNewFolder(made, code)) return false;
-      simulatorEntryMade(made.generic_string());
-    }
-    known_.insert(folder.generic_string());
-    return true;
-  }
-
- private:
-  std::unordered_set<std::string> known_;
-};
 
 }  // namespace
 
@@ -75,8 +53,11 @@ std::optional<std::filesystem::path> makeScratch(std::string& error) {
     error = "no temporary folder: " + code.message();
     return std::nullopt;
   }
+  // Named for the run that made it, so that a later run can tell a folder kept or left behind by a
+  // run now gone from the folder of one still running.
+  boundKeptFolders(base, kKeptFolders);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::filesystem::path path = base / ("kavelsim-" + randomSuffix());
+    const std::filesystem::path path = base / (std::string(kScratchPrefix) + os::temporaryOwner() + "-" + randomSuffix());
     if (makeNewFolder(path, code)) return path;
   }
   error = "cannot make a temporary simulator folder in " + base.string() + (code ? ": " + code.message() : "");
@@ -88,9 +69,15 @@ bool copyInto(const std::filesystem::path& from, const std::filesystem::path& re
               std::string& error) {
   std::error_code code;
   const std::filesystem::path target = into / relative;
-  const std::optional<std::string> bytes = readWholeFile(from.string());
-  if (!bytes || !makeFolders(target.parent_path(), code) || !writeWholeFile(target, *bytes)) {
-    error = "cannot copy " + from.string() + " into the run's folder";
+  std::string reason;
+  const std::optional<std::string> bytes = readWholeFile(from.string(), nullptr, &reason);
+  if (!bytes) {
+    error = "cannot read " + from.string() + " to copy it into the run's folder: " + reason;
+    return false;
+  }
+  if (!makeFolders(target.parent_path(), code) || !writeWholeFile(target, *bytes)) {
+    if (!code) code = std::error_code(errno, std::generic_category());
+    error = "cannot copy " + from.string() + " into the run's folder: " + reasonWords(code);
     return false;
   }
   return true;
@@ -172,18 +159,21 @@ std::string writeScenarioFiles(const Scenario& scenario) {
   struct EndOfSetUp {
     ~EndOfSetUp() { simulatorEntriesMade(); }
   } endOfSetUp;
-  SetUpFolders folders;
+  FolderMaker folders;
+  const FolderMaker::Made reported = [](const std::filesystem::path& made) { simulatorEntryMade(made.generic_string()); };
   for (const FileSetup& file : scenario.files) {
+    std::error_code error;
     const auto failed = [&](const std::string& what) {
-      return scenario.path + ":" + std::to_string(file.line) + ": cannot " + what + " " + file.path;
+      return scenario.path + ":" + std::to_string(file.line) + ": cannot " + what + " " + file.path + ": " +
+             reasonWords(error);
     };
     const std::filesystem::path resolved = resolveSimulatorPath(file.path);
     if (file.folder) {
-      if (!folders.make(resolved)) return failed("make the folder");
+      if (!folders.makeFolders(resolved, reported, error)) return failed("make the folder");
       continue;
     }
-    if (resolved.has_parent_path() && !folders.make(resolved.parent_path())) return failed("make the folders of");
-    if (!writeWholeFile(resolved, file.content)) return failed("write");
+    if (!folders.makeFolders(resolved.parent_path(), reported, error)) return failed("make the folders of");
+    if (!folders.writeFile(resolved, file.content, reported, error)) return failed("write");
     simulatorEntryMade(resolved.generic_string());
   }
   return {};
@@ -191,6 +181,34 @@ std::string writeScenarioFiles(const Scenario& scenario) {
 
 void removeSimRoot(const SimRoot& root) {
   if (root.temporary) removeFolder(root.path);
+}
+
+void keepSimRoot(const SimRoot& root) {
+  if (root.temporary) boundKeptFolders(root.path.parent_path(), kKeptFolders, root.path);
+}
+
+void boundKeptFolders(const std::filesystem::path& parent, std::size_t keep, const std::filesystem::path& kept) {
+  struct Left {
+    std::filesystem::path path;
+    std::filesystem::file_time_type written;
+  };
+  constexpr std::size_t kPrefixLength = sizeof kScratchPrefix - 1;
+  std::vector<Left> left;
+  for (const FolderEntry& entry : folderEntries(parent)) {
+    const std::size_t dash = entry.name.rfind('-');
+    if (!entry.folder || !entry.name.starts_with(kScratchPrefix) || dash == std::string::npos || dash <= kPrefixLength)
+      continue;
+    const std::filesystem::path path = parent / entry.name;
+    if (path == kept || !os::ownerGone(std::string_view(entry.name).substr(kPrefixLength, dash - kPrefixLength))) continue;
+    if (const auto written = plainFolderWritten(path)) left.push_back(Left{path, *written});
+  }
+  // The one just kept is the newest of all.
+  const std::size_t others = kept.empty() ? keep : (keep > 0 ? keep - 1 : 0);
+  if (left.size() <= others) return;
+  std::sort(left.begin(), left.end(), [](const Left& a, const Left& b) {
+    return a.written != b.written ? a.written > b.written : a.path > b.path;
+  });
+  for (std::size_t i = others; i < left.size(); ++i) removeFolder(left[i].path);
 }
 
 }  // namespace kavelsim

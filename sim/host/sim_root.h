@@ -6,6 +6,7 @@
 #ifndef KAVELSIM_SIM_ROOT_H
 #define KAVELSIM_SIM_ROOT_H
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,13 @@
 #include "sim/scenario/scenario.h"
 
 namespace kavelsim {
+
+// How many folders of runs now gone a folder of simulator folders keeps, the newest first: a batch of
+// failing runs cannot fill the memory or the disk they are in.
+inline constexpr std::size_t kKeptFolders = 20;
+
+// Which temporary simulator folders stay after their run (--keep-folder).
+enum class KeepFolder { Failed, Always, Never };
 
 struct SimRoot {
   std::filesystem::path path;  // absolute: the folder the run works in
@@ -33,6 +41,13 @@ std::optional<std::filesystem::path> findBelow(const std::filesystem::path& base
 std::string writeScenarioFiles(const Scenario& scenario);
 
 void removeSimRoot(const SimRoot& root);
+// The run's temporary folder stays; of the folders beside it that runs now gone left, only the newest
+// kKeptFolders, this one among them, stay.
+void keepSimRoot(const SimRoot& root);
+// Of the simulator folders in `parent` whose run is gone (kept, or left by a run that was killed),
+// the newest `keep` stay, counting `kept` (the folder just kept, when there is one); the rest go. The
+// folders of running runs and every other entry stay.
+void boundKeptFolders(const std::filesystem::path& parent, std::size_t keep, const std::filesystem::path& kept = {});
 
 }  // namespace kavelsim
 

@@ -14,15 +14,16 @@ const char* problemWords(FileProblem problem) {
   return "it cannot be read";
 }
 
+std::string reasonWords(const std::error_code& error, FileProblem problem) {
+  if (problem == FileProblem::NotRegular || !error) return problemWords(problem);
+  return error.message();
+}
+
 bool writeOutputFile(const std::string& path, const std::string& bytes, const char* what, std::string& error) {
   OutputFile file(path);
-  if (!file) {
-    error = std::string("cannot write the ") + what + " " + path;
-    return false;
-  }
-  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file.commit()) {
-    error = std::string("the ") + what + " could not be written in full to " + path;
+  if (file) file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file || !file.commit()) {
+    error = std::string("cannot write the ") + what + " " + path + ": " + file.reason();
     return false;
   }
   return true;

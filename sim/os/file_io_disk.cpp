@@ -1,7 +1,10 @@
 // Files for people on a system with a file system: opened through the system's own calls
 // (system_posix.cpp, system_win32.cpp), outputs written beside their path and renamed into place.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <streambuf>
+#include <string_view>
 
 #include "sim/os/file_io.h"
 #include "sim/os/system.h"
@@ -17,7 +20,7 @@ struct InputFile::Source {
 };
 
 InputFile::InputFile(const std::string& path) {
-  std::FILE* file = os::openForReading(path, problem_);
+  std::FILE* file = os::openForReading(path, problem_, error_);
   if (file != nullptr) source_ = std::make_unique<Source>(file);
 }
 
@@ -27,9 +30,10 @@ std::FILE* InputFile::stream() const { return source_ ? source_->file : nullptr;
 
 int InputFile::descriptor() const { return source_ ? os::descriptorOf(source_->file) : -1; }
 
-std::optional<std::string> readWholeFile(const std::string& path, FileProblem* problem) {
+std::optional<std::string> readWholeFile(const std::string& path, FileProblem* problem, std::string* reason) {
   const InputFile file(path);
   if (problem != nullptr) *problem = file.problem();
+  if (reason != nullptr && !file) *reason = file.reason();
   if (!file) return std::nullopt;
   std::string content;
   char buffer[1 << 16];
@@ -40,6 +44,7 @@ std::optional<std::string> readWholeFile(const std::string& path, FileProblem* p
   }
   if (std::ferror(file.stream()) != 0) {
     if (problem != nullptr) *problem = FileProblem::Unreadable;
+    if (reason != nullptr) *reason = reasonWords(std::error_code(errno, std::generic_category()));
     return std::nullopt;
   }
   return content;
@@ -47,10 +52,12 @@ std::optional<std::string> readWholeFile(const std::string& path, FileProblem* p
 
 namespace {
 
-// The stream's bytes, gathered and handed to the file in large writes.
+// The stream's bytes, gathered and handed to the file in large writes; the first failing write's error
+// is kept (a full disk, a file size limit).
 class Buffer final : public std::streambuf {
  public:
   explicit Buffer(std::FILE* file) : file_(file) { setp(bytes_, bytes_ + sizeof bytes_); }
+  const std::error_code& error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -65,13 +72,38 @@ class Buffer final : public std::streambuf {
  private:
   bool drain() {
     const auto count = static_cast<std::size_t>(pptr() - pbase());
+    errno = 0;
     const bool written = std::fwrite(pbase(), 1, count, file_) == count;
+    if (!written && !error_) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     setp(bytes_, bytes_ + sizeof bytes_);
     return written;
   }
   std::FILE* file_;
+  std::error_code error_;
   char bytes_[1 << 16];
 };
+
+// The temporary outputs in the folder of `target` that runs now gone left behind (killed before they
+// could remove them): each a plain file whose name says it is one (.NAME.kavelsim-OWNER-N.tmp) and
+// whose owner the system knows to be gone. A living run's, another system's and a user's files stay.
+void removeLeftovers(const std::filesystem::path& target) {
+  constexpr std::string_view kMark = ".kavelsim-";
+  constexpr std::string_view kEnd = ".tmp";
+  std::error_code error;
+  const std::filesystem::path folder = target.parent_path();
+  std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t mark = name.rfind(kMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0 || !name.ends_with(kEnd)) continue;
+    const std::string_view rest = std::string_view(name).substr(mark + kMark.size(), name.size() - mark - kMark.size() - kEnd.size());
+    const std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos || dash + 1 == rest.size() ||
+        rest.substr(dash + 1).find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    if (os::ownerGone(rest.substr(0, dash)) && os::isPlainFile(entry.path())) os::removeFile(entry.path().string());
+  }
+}
 
 }  // namespace
 
@@ -101,11 +133,12 @@ OutputFile::OutputFile(const std::string& path) {
   std::string temporary;
   std::FILE* file = nullptr;
   switch (place.kind) {
-    case os::OutputPlace::Kind::Unusable: return;
-    case os::OutputPlace::Kind::Other: file = os::openInPlace(place.target); break;
+    case os::OutputPlace::Kind::Unusable: error_ = place.error; return;
+    case os::OutputPlace::Kind::Other: file = os::openInPlace(place.target, error_); break;
     case os::OutputPlace::Kind::Absent:
     case os::OutputPlace::Kind::RegularFile:
-      file = os::createBeside(place.target, place.kind == os::OutputPlace::Kind::RegularFile, temporary);
+      removeLeftovers(place.target);
+      file = os::createBeside(place.target, place.kind == os::OutputPlace::Kind::RegularFile, temporary, error_);
       break;
   }
   if (file != nullptr) writing_ = std::make_unique<Writing>(place.target, temporary, file);
@@ -122,12 +155,28 @@ bool OutputFile::commit() {
   Writing& writing = *writing_;
   writing.stream.flush();
   bool written = static_cast<bool>(writing.stream) && std::ferror(writing.file) == 0;
-  written = std::fclose(writing.file) == 0 && written;
+  if (!written) error_ = writing.buffer.error();
+  errno = 0;
+  if (std::fclose(writing.file) != 0 && written) {
+    written = false;
+    error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+  }
   writing.file = nullptr;
-  const bool placed = written && (writing.temporary.empty() || os::replace(writing.temporary, writing.target));
+  const bool placed = written && (writing.temporary.empty() || os::replace(writing.temporary, writing.target, error_));
   if (!placed && !writing.temporary.empty()) os::removeFile(writing.temporary);
   writing_.reset();
   return placed;
+}
+
+}  // namespace kavelsim
+
+namespace kavelsim {
+
+std::string OutputFile::reason() const {
+  // Every failing call notes its error; a write that failed without one was still an input/output error.
+  std::error_code error = error_;
+  if (!error && writing_) error = writing_->buffer.error();
+  return (error ? error : std::make_error_code(std::errc::io_error)).message();
 }
 
 }  // namespace kavelsim

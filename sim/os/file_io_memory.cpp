@@ -25,6 +25,7 @@ InputFile::InputFile(const std::string& path) {
   const memory::Kind kind = memory::kindOf(path);
   if (kind != memory::Kind::File) {
     problem_ = kind == memory::Kind::Missing ? FileProblem::Missing : FileProblem::NotRegular;
+    if (kind == memory::Kind::Missing) error_ = std::make_error_code(std::errc::no_such_file_or_directory);
     return;
   }
   auto source = std::make_unique<Source>();
@@ -46,14 +47,18 @@ std::FILE* InputFile::stream() const { return source_ ? source_->file : nullptr;
 
 int InputFile::descriptor() const { return -1; }
 
-std::optional<std::string> readWholeFile(const std::string& path, FileProblem* problem) {
+std::optional<std::string> readWholeFile(const std::string& path, FileProblem* problem, std::string* reason) {
   const memory::Kind kind = memory::kindOf(path);
   const memory::Bytes bytes = kind == memory::Kind::File ? memory::readFile(path) : nullptr;
-  if (problem != nullptr)
-    *problem = bytes                           ? FileProblem::None
-               : kind == memory::Kind::Missing ? FileProblem::Missing
-               : kind == memory::Kind::Folder  ? FileProblem::NotRegular
-                                               : FileProblem::Unreadable;
+  const FileProblem found = bytes                           ? FileProblem::None
+                            : kind == memory::Kind::Missing ? FileProblem::Missing
+                            : kind == memory::Kind::Folder  ? FileProblem::NotRegular
+                                                            : FileProblem::Unreadable;
+  if (problem != nullptr) *problem = found;
+  if (reason != nullptr && bytes == nullptr)
+    *reason = reasonWords(found == FileProblem::Missing ? std::make_error_code(std::errc::no_such_file_or_directory)
+                                                        : std::error_code(),
+                          found);
   if (bytes == nullptr) return std::nullopt;
   return *bytes;
 }
@@ -64,7 +69,10 @@ struct OutputFile::Writing {
 };
 
 OutputFile::OutputFile(const std::string& path) {
-  if (memory::kindOf(path) == memory::Kind::Folder) return;
+  if (memory::kindOf(path) == memory::Kind::Folder) {
+    error_ = std::make_error_code(std::errc::is_a_directory);
+    return;
+  }
   writing_ = std::make_unique<Writing>();
   writing_->target = memory::absolute(path);
 }
@@ -79,8 +87,17 @@ int OutputFile::descriptor() const { return -1; }
 bool OutputFile::commit() {
   if (!writing_) return false;
   const bool placed = writing_->stream && memory::writeFile(writing_->target, writing_->stream.str());
+  if (!placed) error_ = std::make_error_code(std::errc::not_a_directory);  // its folder is missing or a file
   writing_.reset();
   return placed;
+}
+
+}  // namespace kavelsim
+
+namespace kavelsim {
+
+std::string OutputFile::reason() const {
+  return (error_ ? error_ : std::make_error_code(std::errc::io_error)).message();
 }
 
 }  // namespace kavelsim

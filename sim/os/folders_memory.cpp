@@ -50,6 +50,41 @@ std::vector<FolderEntry> folderEntries(const std::filesystem::path& path) {
   return entries;
 }
 
+// The page's folders keep no times; none of its runs leaves a folder for another.
+std::optional<std::filesystem::file_time_type> plainFolderWritten(const std::filesystem::path& path) {
+  if (memory::kindOf(path.string()) != memory::Kind::Folder) return std::nullopt;
+  return std::filesystem::file_time_type{};
+}
+
+FolderMaker::~FolderMaker() = default;
+
+// The page's files are in memory: no path costs more than its levels.
+bool FolderMaker::makeFolders(const std::filesystem::path& relative, const Made& made, std::error_code& error) {
+  error.clear();
+  std::filesystem::path walked;
+  for (const std::filesystem::path& level : relative) {
+    if (level.empty() || level == ".") continue;
+    walked /= level;
+    const memory::Kind kind = memory::kindOf(walked.string());
+    if (kind == memory::Kind::Folder) continue;
+    if (kind != memory::Kind::Missing || !memory::makeFolder(walked.string())) {
+      error = std::make_error_code(std::errc::not_a_directory);
+      return false;
+    }
+    if (made) made(walked);
+  }
+  return true;
+}
+
+bool FolderMaker::writeFile(const std::filesystem::path& relative, std::string_view bytes, const Made& made,
+                            std::error_code& error) {
+  if (!makeFolders(relative.parent_path(), made, error)) return false;
+  if (memory::writeFile(relative.string(), std::string(bytes))) return true;
+  error = std::make_error_code(memory::kindOf(relative.string()) == memory::Kind::Folder ? std::errc::is_a_directory
+                                                                                         : std::errc::not_a_directory);
+  return false;
+}
+
 std::filesystem::path currentFolder(std::error_code& error) {
   error.clear();
   return memory::currentFolder();

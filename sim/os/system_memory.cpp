@@ -20,4 +20,18 @@ bool inReadOnlyImage(const void*) { return false; }
 
 void useBinaryStandardOutput() {}
 
+void failWritesPastTheSizeLimit() {}
+
+namespace os {
+
+// One page, one program: no other run's files share its memory.
+const std::string& temporaryOwner() {
+  static const std::string owner = "page";
+  return owner;
+}
+
+bool ownerGone(std::string_view) { return false; }
+
+}  // namespace os
+
 }  // namespace kavelsim

@@ -133,9 +133,10 @@ void RunOutputs::drawPanel(const ModuleTable& table, const std::string& modulePa
   if (!history_ || (!render && !request_.report)) return;
   if (render && request_.gauge == kTrackPictureName) return;
   std::string error;
-  const std::optional<std::string> file = readWholeFile(modulePath);
+  std::string unread;
+  const std::optional<std::string> file = readWholeFile(modulePath, nullptr, &unread);
   std::optional<ModuleBitmaps> bitmaps = file ? readModuleBitmaps(*file, error) : std::nullopt;
-  if (!file) error = "cannot read the module file " + modulePath;
+  if (!file) error = "cannot read the module file " + modulePath + ": " + unread;
   if (!bitmaps) {
     pictureError_ = "no gauge pictures: " + error;
     return;
@@ -205,11 +206,11 @@ bool RunOutputs::finish(const std::vector<ExpectationResult>& results, std::ostr
       OutputFile file(path);
       if (!file) {
         ok = false;
-        error = "cannot write the timeline " + path;
+        error = "cannot write the timeline " + path + ": " + file.reason();
       } else {
         timeline_->write(file.stream());
         ok = file.commit();
-        if (!ok) error = "the timeline could not be written in full to " + path;
+        if (!ok) error = "cannot write the timeline " + path + ": " + file.reason();
       }
     }
     if (!ok) {

@@ -121,10 +121,10 @@ std::optional<GroundPlace> defaultFlightStart(const RouteCheck& check, std::stri
 
 int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
              const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err, std::int64_t ticks) {
-  FileProblem unread = FileProblem::None;
-  const std::optional<std::string> bytes = readWholeFile(path, &unread);
+  std::string unread;
+  const std::optional<std::string> bytes = readWholeFile(path, nullptr, &unread);
   if (!bytes) {
-    err << "kavelsim: cannot read the route file " << path << ": " << problemWords(unread) << "\n";
+    err << "kavelsim: cannot read the route file " << path << ": " << unread << "\n";
     return kExitBadInput;
   }
   Scenario scenario;

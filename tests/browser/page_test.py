@@ -120,7 +120,7 @@ def replay(args):
         if trace != native.stdout.decode("utf-8"):
             failures.append(f"{scenario}: the page's trace is not kavelsim's")
         messages = pre(dump.stdout, "expectations") or ""
-        folders = r"/(?:dev/shm|tmp)/kavelsim-[0-9a-f]+"
+        folders = r"/(?:dev/shm|tmp)/kavelsim-[0-9A-Za-z.-]+"
         if re.sub(folders, "SIM", messages.replace("scenario.scn", scenario)) != \
                 re.sub(folders, "SIM", native.stderr.decode("utf-8")):
             failures.append(f"{scenario}: the page's expectations are not kavelsim's messages")

@@ -26,7 +26,7 @@ function native(scenario) {
   });
 }
 
-const folders = /\/(?:dev\/shm|tmp)\/kavelsim-[0-9a-f]+/g;
+const folders = /\/(?:dev\/shm|tmp)\/kavelsim-[0-9A-Za-z.-]+/g;
 
 async function main() {
   const parts = pageParts(page);

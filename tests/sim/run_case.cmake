@@ -14,7 +14,8 @@
 #   # case: work-file NAME TEXT      the file NAME of the work folder contains TEXT
 #   # case: no-work-file NAME        the work folder holds no NAME
 #   # case: temp-roots N             the run left N temporary simulator folders (the work folder is
-#                                    the run's temporary folder)
+#                                    the run's temporary folder); a kept one is the path that standard
+#                                    error names alone on the line after "the simulator folder is kept at"
 # Without a scenario: -DARGS=a|b|c, -DEXIT=N, -DOUTPUT=TEXT (in either stream), -DSTDOUT_FILE=FILE
 # (standard output equals that file). @MODULE_DIR@ and @WORK_DIR@ in ARGS are replaced.
 
@@ -154,6 +155,12 @@ foreach(check IN LISTS checks)
     list(LENGTH roots count)
     if(NOT count EQUAL value)
       fail("${count} temporary simulator folders left, expected ${value}")
+    endif()
+    string(REGEX MATCH "the simulator folder is kept at\r?\n([^\r\n]*)" named "${err}")
+    if(count GREATER 0 AND NOT named)
+      fail("standard error names no kept folder on a line of its own")
+    elseif(named AND NOT CMAKE_MATCH_1 IN_LIST roots)
+      fail("standard error names '${CMAKE_MATCH_1}' as the kept folder, not one of: ${roots}")
     endif()
   elseif(what STREQUAL "no-work-file")
     if(EXISTS ${work}/${value})

@@ -9,6 +9,7 @@
     wine_suite.py platform  --windows-build DIR --native-probe FILE --work DIR
     wine_suite.py kavelsim  --windows-build DIR --work DIR
     wine_suite.py relative-module --windows-build DIR --native-sim FILE --work DIR SCENARIO
+    wine_suite.py deep-folders --windows-build DIR --native-sim FILE --work DIR
     wine_suite.py finish    --windows-build DIR
 
 Every step first checks that the cross compiler and Wine are installed. Where they are not, it says so
@@ -358,7 +359,8 @@ def platform_comparison(args):
 
 NEAREST = "nearest trace lines:"
 UNSHOWN = "without their nearest trace lines"
-KEPT_FOLDER = re.compile(r"the simulator folder is kept at .*$", re.M)
+# The closing sentence, then the kept folder's path alone on its line.
+KEPT_FOLDER = re.compile(r"the simulator folder is kept at\r?\n.*$", re.M)
 
 
 def relative_module(args):
@@ -396,6 +398,52 @@ def relative_module(args):
     print("failure reports identical")
 
 
+DEEP_LEVELS = 2000
+
+
+def deep_scenario(path):
+    """A scenario whose set-up makes a folder 2,000 levels deep and a file at its bottom. The files are
+    written but not read back: a Unix path that long (the Wine prefix's simulator folder and 4,000
+    characters) is past the system's own limit, on which Wine builds every path."""
+    levels = "/".join("abcdefghijklmnopqrstuvwxyz"[i % 26] for i in range(DEEP_LEVELS))
+    with open(path, "w") as out:
+        out.write("panel Tug\n")
+        out.write(f'folder "{levels}"\n')
+        out.write(f'file "{levels}/route.dat" <<END\n55.97 37.41 3\nEND\n')
+        out.write('file "Gauges/TUG/near.dat" <<END\n55.97 37.41 3\nEND\n')
+        out.write("run 20\n")
+        out.write('expect file "gauges/tug/NEAR.DAT" line "55.97 37.41 3"\n')
+
+
+def deep_folders(args):
+    """kavelsim.exe sets up 2,000 nested folders (the Windows set-up took minutes at 1,000 levels): it
+    finishes within the run's time limit and its trace and exit code are the native build's. Times
+    nothing; docs/performance.md says how the two compare."""
+    work = fresh_folder(args.work)
+    scenario_path = os.path.join(work, "deep.scn")
+    deep_scenario(scenario_path)
+    traces = {}
+    codes = {}
+    for name, command, env in (
+            ("native", [args.native_sim, "run", scenario_path, "--trace", os.path.join(work, "native.trace")], None),
+            ("Windows", ["wine", os.path.join(args.windows_build, "bin", "kavelsim.exe"), "run",
+                         windows_path(scenario_path), "--trace", windows_path(os.path.join(work, "windows.trace"))],
+             wine_env(args.windows_build))):
+        try:
+            result = run_captured(command, os.path.join(work, name + ".out"), env=env, timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            print(f"the {name} set-up of {DEEP_LEVELS} levels did not finish within {RUN_TIMEOUT} s")
+            sys.exit(1)
+        codes[name] = result.returncode
+        traces[name] = os.path.join(work, name.lower() + ".trace")
+        print(f"the {name} run: exit {result.returncode}\n{result.stdout.rstrip()[-400:]}")
+    failed = not same_files("trace", traces["native"], traces["Windows"])
+    if codes["native"] != 0 or codes["Windows"] != 0:
+        print(f"exit codes: native {codes['native']}, Windows {codes['Windows']}; both should be 0")
+        failed = True
+    sys.exit(1 if failed else 0)
+
+
 def finish(args):
     """Stops the suite's wineserver and waits until it has gone."""
     env = wine_env(args.windows_build)
@@ -408,7 +456,7 @@ def finish(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("step", choices=["build", "prefix", "module", "scenario", "platform", "kavelsim",
-                                         "relative-module", "finish"])
+                                         "relative-module", "deep-folders", "finish"])
     parser.add_argument("scenario", nargs="?")
     parser.add_argument("--source")
     parser.add_argument("--windows-build")
@@ -421,7 +469,7 @@ def main():
     require_tools()
     steps = {"build": build, "prefix": prefix, "module": module, "scenario": scenario,
              "platform": platform_comparison, "kavelsim": kavelsim_checks, "relative-module": relative_module,
-             "finish": finish}
+             "deep-folders": deep_folders, "finish": finish}
     steps[args.step](args)
 
 

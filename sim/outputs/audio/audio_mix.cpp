@@ -1,6 +1,7 @@
 #include "sim/outputs/audio/audio_mix.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -220,13 +221,18 @@ bool writeMixWav(const std::string& path, const Mix& mix, const std::vector<Soun
   OutputFile output(path);
   SNDFILE* file = output ? sndfile->openDescriptor(output.descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
   if (file == nullptr) {
-    error = "cannot write the audio " + path + (output ? std::string(": ") + sndfile->errorText(nullptr) : std::string());
+    error = "cannot write the audio " + path + ": " + (output ? std::string(sndfile->errorText(nullptr)) : output.reason());
     return false;
   }
+  // libsndfile writes to the descriptor itself: the errno of its failing write is the reason.
+  errno = 0;
   const bool written = writeFrames(*sndfile, file, mix, requests, files);
+  if (!written && errno != 0) output.noteError(std::error_code(errno, std::generic_category()));
+  errno = 0;
   const bool closed = sndfile->close(file) == 0;
+  if (written && !closed && errno != 0) output.noteError(std::error_code(errno, std::generic_category()));
   if (!written || !closed || !output.commit()) {
-    error = "the audio could not be written in full to " + path;
+    error = "cannot write the audio " + path + ": " + output.reason();
     return false;
   }
   return true;

@@ -104,7 +104,7 @@ TEST_F(FileIoTest, AWriteThatFailsLeavesTheEarlierFileAndNoOther) {
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, previousSignal);
   EXPECT_FALSE(written);
-  EXPECT_EQ(error, "the report could not be written in full to " + report);
+  EXPECT_EQ(error, "cannot write the report " + report + ": File too large");
   EXPECT_EQ(content(report), "earlier\n");
   EXPECT_EQ(names(), "report.html ");
 }
@@ -141,10 +141,11 @@ TEST_F(FileIoTest, WhatIsNoRegularFileIsWrittenAsItStandsAndAFolderNotAtAll) {
   EXPECT_TRUE(writeOutputFile("/dev/null", "all of it", "trace", error)) << error;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_FALSE(writeOutputFile("/dev/full", "all of it", "trace", error));
-  EXPECT_EQ(error, "the trace could not be written in full to /dev/full");
+  EXPECT_EQ(error, "cannot write the trace /dev/full: No space left on device");
   EXPECT_FALSE(writeOutputFile(folder_.string(), "x", "report", error));
-  EXPECT_EQ(error, "cannot write the report " + folder_.string());
+  EXPECT_EQ(error, "cannot write the report " + folder_.string() + ": Is a directory");
   EXPECT_FALSE(writeOutputFile(path("no-such-folder/x.png"), "x", "picture", error));
+  EXPECT_EQ(error, "cannot write the picture " + path("no-such-folder/x.png") + ": No such file or directory");
   EXPECT_EQ(names(), "");
 }
 
