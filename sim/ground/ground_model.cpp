@@ -34,6 +34,16 @@ bool isGroundKey(std::uint32_t id) {
          id == ground_key::kTow || id == ground_key::kHeading || id == ground_key::kStop;
 }
 
+// What 66533 does: idle, the target 0, the push turn and the heading order cleared.
+void stop(GroundState& state) {
+  state.mode = GroundMode::Idle;
+  state.target = 0.0;
+  state.turn = PushTurn::None;
+  state.turnToGo = 0.0;
+  state.ordered = false;
+  state.order = 0.0;
+}
+
 // Toward `target` by at most `limit`.
 double approach(double value, double target, double limit) {
   if (value < target) return std::min(value + limit, target);
@@ -212,14 +222,7 @@ void GroundModel::apply(const GroundKey& key) {
       state_.ordered = true;
       state_.order = static_cast<double>(key.value) / kOrderTurn * kDegreesPerTurn;
       break;
-    case ground_key::kStop:
-      state_.mode = GroundMode::Idle;
-      state_.target = 0.0;
-      state_.turn = PushTurn::None;
-      state_.turnToGo = 0.0;
-      state_.ordered = false;
-      state_.order = 0.0;
-      break;
+    case ground_key::kStop: stop(state_); break;
     default: break;
   }
 }
@@ -276,12 +279,7 @@ void GroundModel::holdAtPole() {
   const bool north = plane_.northToken + state_.north > 0.0;
   state_.north = (north ? kPoleToken : -kPoleToken) - plane_.northToken;
   state_.speed = 0.0;
-  state_.mode = GroundMode::Idle;
-  state_.target = 0.0;
-  state_.turn = PushTurn::None;
-  state_.turnToGo = 0.0;
-  state_.ordered = false;
-  state_.order = 0.0;
+  stop(state_);
   addNote(north ? "stopped at the north pole" : "stopped at the south pole");
 }
 
