@@ -143,6 +143,13 @@ constexpr OptionRow kOptions[] = {
        setOnce(p.options.svg, name, optionValue(p.arguments, name, value));
      }},
     {"--fly", "", false, kRoute, [](Parsing& p, const std::string& name, const Value&) { setFlagOnce(p.options.fly, name); }},
+    {"--push", "back|left|right|forward", true, kRoute,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.push, name, optionValue(p.arguments, name, value));
+       const std::string& push = *p.options.push;
+       if (push != "back" && push != "left" && push != "right" && push != "forward")
+         throw Failure{"--push is back, left, right or forward, not '" + push + "'"};
+     }},
     {"--from", "LAT LON heading H", false, kRoute,
      [](Parsing& p, const std::string&, const Value&) {
        if (p.options.fromLatitude) throw Failure{"option --from given twice"};
@@ -219,8 +226,8 @@ constexpr CommandUsage kUsages[] = {
     {"gauges", "kavelsim gauges [{--module}]\n"},
     {"interface", "kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"},
     {"route",
-     "kavelsim route FILE.dat [{--near}] [{--svg}]\n"
-     "                               [{--fly} [{--from}] [{--module}]]\n"},
+     "kavelsim route FILE.dat|FOLDER [{--near}] [{--svg}]\n"
+     "                               [{--fly} [{--push}] [{--from}] [{--module}]]\n"},
     {"recordings", "kavelsim recordings          (each recording the module plays, and what it says)\n"},
 };
 constexpr const char* kUsagePrefix = "usage: ";
@@ -229,8 +236,8 @@ constexpr const char* kExitCodes =
     "exit: 0 every expectation holds, 1 one failed, 2 bad scenario or command line, 3 module not loaded,\n"
     "      4 kavelsim itself failed (out of memory, a trace, timeline, report, audio or picture it could\n"
     "      not write); route: 0 the module would use the file (from the --near or --from position, when\n"
-    "      given, and with --fly the tow arrives), 1 it would pass over it (or the tow does not arrive),\n"
-    "      2 no such file\n";
+    "      given, and with --fly every tow asked arrives), 1 it would pass over it (or a tow does not\n"
+    "      arrive), 2 no such file; plan: 0 the tow arrives, 1 it does not, 2 a bad plan\n";
 
 std::string withOptions(std::string_view layout) {
   std::string text;
@@ -358,8 +365,8 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
   }
   const std::optional<std::string>& at = parsing.at;
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
-  if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module))
-    throw Failure{std::string(options.fromLatitude ? "--from" : "--module") + " belongs to --fly"};
+  if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module || options.push))
+    throw Failure{std::string(options.fromLatitude ? "--from" : options.push ? "--push" : "--module") + " belongs to --fly"};
   if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};

@@ -7,8 +7,8 @@
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
 //   kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]
-//   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg] [--fly [--from LAT LON heading H]]
-//                           [--module PATH]
+//   kavelsim route FILE.dat|FOLDER [--near LAT LON] [--svg OUT.svg]
+//                           [--fly [--push back|left|right|forward] [--from LAT LON heading H] [--module PATH]]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
@@ -40,6 +40,7 @@ struct Options {
   std::optional<double> fromLatitude;
   std::optional<double> fromLongitude;
   std::optional<double> fromHeading;
+  std::optional<std::string> push;  // --push back|left|right|forward: that one alone
   std::string scenario;
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;
