@@ -17,6 +17,7 @@
 #include "sim/os/file_io.h"
 #include "sim/outputs/pictures/track_picture.h"
 #include "sim/route/route_check.h"
+#include "sim/route/plan.h"
 #include "sim/route/route_flight.h"
 #include "sim/scenario/words.h"
 
@@ -238,6 +239,37 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   out.flush();
   const bool arrived = !options.fly || (flights && flights->allArrived());
   return check.taken() && arrived ? kExitPassed : kExitFailed;
+}
+
+int planCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  FileProblem unread = FileProblem::None;
+  const std::optional<std::string> bytes = readWholeFile(options.planFile, &unread);
+  if (!bytes) {
+    err << "kavelsim: cannot read the plan " << options.planFile << ": " << problemWords(unread) << "\n";
+    return kExitBadInput;
+  }
+  const PlanFlight flight = flyPlan(*bytes, options.module, options.svg.has_value());
+  err << flight.errors;
+  if (flight.exitCode != kExitPassed && flight.exitCode != kExitFailed) return flight.exitCode;
+  const std::pair<const std::optional<std::string>*, const std::string*> outputs[] = {
+      {&options.routeOut, &flight.route}, {&options.track, &flight.track}, {&options.trace, &flight.trace},
+      {&options.scenarioOut, &flight.scenario}, {&options.svg, &flight.svg}};
+  for (const auto& [path, bytesOut] : outputs) {
+    if (!*path) continue;
+    if (**path == "-") {
+      out << *bytesOut;
+      continue;
+    }
+    OutputFile file(**path);
+    if (file) file.stream() << *bytesOut;
+    if (!file || !file.commit()) {
+      err << "kavelsim: cannot write " << **path << "\n";
+      return kExitOwnFailure;
+    }
+  }
+  out << flight.verdict;
+  out.flush();
+  return out ? flight.exitCode : kExitOwnFailure;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {
