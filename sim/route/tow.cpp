@@ -35,7 +35,8 @@ constexpr std::int64_t kStraightCallsPerLength = 10;
 constexpr double kCirclingTurn = 720.0;
 constexpr double kMeasuredTurn = 360.0;
 // At rest and idle this long, a tow that has not arrived has stopped for good.
-constexpr std::int64_t kStoppedTicks = 10 * 18;
+constexpr std::int64_t kTicksPerSecond = 18;
+constexpr std::int64_t kStoppedTicks = 10 * kTicksPerSecond;
 // Advice is given in steps of this many metres, beyond the turning circle by one step.
 constexpr double kAdviceStep = 5.0;
 
@@ -93,7 +94,9 @@ class TowWatch final : public GroundObserver {
     outcome_.last = now;
     const bool atRest = state.speed == 0.0 && state.mode == GroundMode::Idle;
     if (outcome_.arrival.tick >= 0) {
-      if (atRest) finish(TowEnd::Arrived, now);
+      if (atRest && outcome_.rest.tick < 0) outcome_.rest = now;
+      // On to the first call of the next second, so that a track of one line a second ends at rest.
+      if (outcome_.rest.tick >= 0 && tick % kTicksPerSecond == 0) finish(TowEnd::Arrived, outcome_.rest);
       return;
     }
     idleTicks_ = outcome_.moving.tick >= 0 && atRest ? idleTicks_ + 1 : 0;
@@ -168,7 +171,7 @@ class TowWatch final : public GroundObserver {
 
   void finish(TowEnd end, const TowMoment& at) {
     outcome_.end = end;
-    if (end != TowEnd::Circling) outcome_.rest = at;
+    if (end != TowEnd::Circling) outcome_.rest = TowMoment(at);
     done_ = true;
   }
 
