@@ -260,10 +260,16 @@ PlanReading readPlan(std::string_view bytes) {
 std::string planRouteFile(const Plan& plan) {
   std::string text = fixed(plan.anchor.latitude) + " " + fixed(plan.anchor.longitude) + " " + std::to_string(plan.straight) + "\n";
   for (const std::vector<PlanPoint>& row : plan.rows) {
-    std::string line;
-    for (const PlanPoint& point : filePoints(row))
-      line += (line.empty() ? "" : " ") + fixed(point.latitude) + " " + fixed(point.longitude);
-    text += line + "\n";
+    // Appended piece by piece: MinGW's g++ 12 warns of a false overlap in a literal + a string.
+    bool first = true;
+    for (const PlanPoint& point : filePoints(row)) {
+      if (!first) text += ' ';
+      first = false;
+      text += fixed(point.latitude);
+      text += ' ';
+      text += fixed(point.longitude);
+    }
+    text += '\n';
   }
   return text;
 }
