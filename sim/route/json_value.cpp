@@ -104,7 +104,7 @@ class Reader {
       expect(':', "':' after a member's name");
       skipBlanks();
       JsonValue member = read(depth + 1);
-      value.object.emplace_back(std::move(name), std::move(member));
+      value.object.push_back(JsonMember{std::move(name), std::move(member)});
       skipBlanks();
       if (peek() == ',') {
         ++at_;
@@ -285,8 +285,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::member(std::string_view name) const {
-  for (const auto& [key, value] : object)
-    if (key == name) return &value;
+  for (const JsonMember& entry : object)
+    if (entry.name == name) return &entry.value;
   return nullptr;
 }
 

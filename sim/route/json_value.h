@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 namespace kavelsim {
@@ -18,8 +16,9 @@ inline constexpr std::size_t kJsonMostBytes = 1 << 20;
 inline constexpr int kJsonDeepest = 32;
 
 struct JsonValue;
+struct JsonMember;
 using JsonArray = std::vector<JsonValue>;
-using JsonObject = std::vector<std::pair<std::string, JsonValue>>;
+using JsonObject = std::vector<JsonMember>;
 
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
@@ -30,6 +29,11 @@ struct JsonValue {
   JsonArray array;
   JsonObject object;
   const JsonValue* member(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 struct JsonReading {

@@ -101,7 +101,7 @@ std::string straightWords(std::int32_t length) {
 
 std::string anchorDistanceWords(tug::Position near, const RouteCheck& check) {
   if (!std::isfinite(check.anchorDistance)) return "(no finite number)";
-  return unitWords(check.anchorDistance) + " (" + metreWords(metresBetween(near, check.route.anchor)) + ")";
+  return unitWords(static_cast<double>(check.anchorDistance)) + " (" + metreWords(metresBetween(near, check.route.anchor)) + ")";
 }
 
 // The start-row rule in words for this position, row by row.

@@ -209,7 +209,7 @@ class Drawing {
     const double length = std::max(aircraftReach_, 1e-9);
     const double dx = x(*aircraft_) / length;
     const double dy = y(*aircraft_) / length;
-    const std::string away = std::isfinite(check_.anchorDistance) ? unitWords(check_.anchorDistance) : "far";
+    const std::string away = std::isfinite(check_.anchorDistance) ? unitWords(static_cast<double>(check_.anchorDistance)) : "far";
     out_ << "<g><title>the aircraft, " << placeWords(*aircraft_) << ", " << away << " from the anchor</title>\n<line x1=\""
          << n(dx * extent_ * 0.4) << "\" y1=\"" << n(dy * extent_ * 0.4) << "\" x2=\"" << n(dx * extent_ * 0.85) << "\" y2=\""
          << n(dy * extent_ * 0.85) << "\" stroke=\"" << kAircraftColour << "\" stroke-width=\"" << n(stroke_ * 2)

@@ -194,7 +194,7 @@ std::string minutesWords(std::int64_t ticks) { return clockWords(ticks, kTowRate
 std::string passedOver(const TowOutcome& outcome) {
   if (!std::isfinite(outcome.anchorDistance))
     return "the anchor is no finite place, so the module passes over the file";
-  return "the module passes over the file from the stand (its anchor lies " + unitWords(outcome.anchorDistance) +
+  return "the module passes over the file from the stand (its anchor lies " + unitWords(static_cast<double>(outcome.anchorDistance)) +
          " away, beyond 2000 units)";
 }
 

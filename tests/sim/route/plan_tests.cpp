@@ -220,8 +220,8 @@ TEST(JsonReader, ReadsEscapesNumbersAndOrder) {
   const JsonReading json = readJson("{\"b\": [1, -0.5e2, true, null], \"a\": \"\\u00e9\\ud83d\\ude00\\n\"}");
   ASSERT_TRUE(json.ok) << json.mistake;
   ASSERT_EQ(json.value.object.size(), 2u);
-  EXPECT_EQ(json.value.object[0].first, "b");  // in order
-  EXPECT_EQ(json.value.object[0].second.array[1].number, -50.0);
+  EXPECT_EQ(json.value.object[0].name, "b");  // in order
+  EXPECT_EQ(json.value.object[0].value.array[1].number, -50.0);
   EXPECT_EQ(json.value.member("a")->text, "\xc3\xa9\xf0\x9f\x98\x80\n");
   for (const char* bad : {"01", "1.", "-", "1e", "[1,]", "{\"a\" 1}", "\"\\x\"", "tru"})
     EXPECT_FALSE(readJson(bad).ok) << bad;
