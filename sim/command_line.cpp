@@ -17,7 +17,7 @@ struct Failure {
   std::string message;
 };
 
-const std::vector<std::string> kCommands = {"run", "render", "gauges", "recordings", "interface", "route", "help"};
+const std::vector<std::string> kCommands = {"run", "render", "gauges", "recordings", "interface", "route", "plan", "help"};
 
 class Arguments {
  public:
@@ -74,7 +74,7 @@ struct Parsing {
 using Value = std::optional<std::string>;
 
 // The commands an option belongs to. Bits.
-enum CommandBits : std::uint8_t { kRun = 1, kRender = 2, kGauges = 4, kInterface = 8, kRoute = 16 };
+enum CommandBits : std::uint8_t { kRun = 1, kRender = 2, kGauges = 4, kInterface = 8, kRoute = 16, kPlan = 32 };
 
 std::uint8_t commandBit(Options::Command command) {
   switch (command) {
@@ -83,6 +83,7 @@ std::uint8_t commandBit(Options::Command command) {
     case Options::Command::Gauges: return kGauges;
     case Options::Command::Interface: return kInterface;
     case Options::Command::Route: return kRoute;
+    case Options::Command::Plan: return kPlan;
     case Options::Command::Recordings:
     case Options::Command::Help:
     case Options::Command::Version: break;
@@ -114,7 +115,7 @@ struct OptionRow {
 };
 
 constexpr OptionRow kOptions[] = {
-    {"--trace", "FILE|-", true, kRun,
+    {"--trace", "FILE|-", true, kRun | kPlan,
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.trace, name, optionValue(p.arguments, name, value));
      }},
@@ -139,11 +140,26 @@ constexpr OptionRow kOptions[] = {
        p.options.nearLatitude = degrees(p.arguments, "--near", "latitude", -90.0, 90.0);
        p.options.nearLongitude = degrees(p.arguments, "--near", "longitude", -180.0, 180.0);
      }},
-    {"--svg", "OUT.svg", true, kRoute,
+    {"--route-out", "FILE.dat", true, kPlan,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.routeOut, name, optionValue(p.arguments, name, value));
+     }},
+    {"--scenario-out", "FILE.scn", true, kPlan,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.scenarioOut, name, optionValue(p.arguments, name, value));
+     }},
+    {"--svg", "OUT.svg", true, kRoute | kPlan,
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.svg, name, optionValue(p.arguments, name, value));
      }},
     {"--fly", "", false, kRoute, [](Parsing& p, const std::string& name, const Value&) { setFlagOnce(p.options.fly, name); }},
+    {"--push", "back|left|right|forward", true, kRoute,
+     [](Parsing& p, const std::string& name, const Value& value) {
+       setOnce(p.options.push, name, optionValue(p.arguments, name, value));
+       const std::string& push = *p.options.push;
+       if (push != "back" && push != "left" && push != "right" && push != "forward")
+         throw Failure{"--push is back, left, right or forward, not '" + push + "'"};
+     }},
     {"--from", "LAT LON heading H", false, kRoute,
      [](Parsing& p, const std::string&, const Value&) {
        if (p.options.fromLatitude) throw Failure{"option --from given twice"};
@@ -177,7 +193,7 @@ constexpr OptionRow kOptions[] = {
                        didYouMean(nearestNames(keep, {"failed", "always", "never"}), "'")};
        }
      }},
-    {"--module", "PATH", true, kRun | kRender | kGauges | kRoute,
+    {"--module", "PATH", true, kRun | kRender | kGauges | kRoute | kPlan,
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.module, name, optionValue(p.arguments, name, value));
      }},
@@ -198,7 +214,7 @@ constexpr OptionRow kOptions[] = {
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.audio, name, optionValue(p.arguments, name, value));
      }},
-    {"--track", "FILE.csv", true, kRun,
+    {"--track", "FILE.csv", true, kRun | kPlan,
      [](Parsing& p, const std::string& name, const Value& value) {
        setOnce(p.options.track, name, optionValue(p.arguments, name, value));
      }},
@@ -236,8 +252,11 @@ constexpr CommandUsage kUsages[] = {
     {"gauges", "kavelsim gauges [{--module}]\n"},
     {"interface", "kavelsim interface [{--state-file} | {--recordings} | {--crew-flow}]\n"},
     {"route",
-     "kavelsim route FILE.dat [{--near}] [{--svg}]\n"
-     "                               [{--fly} [{--from}] [{--module}]]\n"},
+     "kavelsim route FILE.dat|FOLDER [{--near}] [{--svg}]\n"
+     "                               [{--fly} [{--push}] [{--from}] [{--module}]]\n"},
+    {"plan",
+     "kavelsim plan FILE.json [{--route-out}] [{--track}] [{--trace}] [{--scenario-out}]\n"
+     "                             [{--svg}] [{--module}]\n"},
     {"recordings", "kavelsim recordings          (each recording the module plays, and what it says)\n"},
 };
 constexpr const char* kUsagePrefix = "usage: ";
@@ -323,6 +342,8 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
     options.command = Options::Command::Interface;
   } else if (command == "route") {
     options.command = Options::Command::Route;
+  } else if (command == "plan") {
+    options.command = Options::Command::Plan;
   } else if (command == "help" || command == "--help" || command == "-h") {
     options.command = Options::Command::Help;
     // `kavelsim help run`: that command's usage.
@@ -357,6 +378,10 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
         options.routeFile = argument;
         continue;
       }
+      if (options.command == Options::Command::Plan && options.planFile.empty()) {
+        options.planFile = argument;
+        continue;
+      }
       if (options.command == Options::Command::Render) {
         positional.push_back(argument);
         continue;
@@ -377,8 +402,25 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
   }
   const std::optional<std::string>& at = parsing.at;
   if (options.command == Options::Command::Route && options.routeFile.empty()) throw Failure{"route needs a route file"};
-  if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module))
-    throw Failure{std::string(options.fromLatitude ? "--from" : "--module") + " belongs to --fly"};
+  if (options.command == Options::Command::Route && !options.fly && (options.fromLatitude || options.module || options.push))
+    throw Failure{std::string(options.fromLatitude ? "--from" : options.push ? "--push" : "--module") + " belongs to --fly"};
+  if (options.command == Options::Command::Plan) {
+    if (options.planFile.empty()) throw Failure{"plan needs a plan file (FILE.json)"};
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+        {"--route-out", &options.routeOut}, {"--track", &options.track}, {"--trace", &options.trace},
+        {"--scenario-out", &options.scenarioOut}, {"--svg", &options.svg}};
+    std::vector<std::pair<const char*, std::filesystem::path>> named;
+    for (const auto& [name, path] : outputs) {
+      if (!*path || **path == "-") continue;
+      std::error_code error;
+      std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(**path, error), error);
+      if (error) canonical = std::filesystem::path(**path).lexically_normal();
+      for (const auto& [other, otherPath] : named)
+        if (otherPath == canonical)
+          throw Failure{std::string(other) + " and " + name + " both name " + **path + ": each output needs a path of its own"};
+      named.emplace_back(name, canonical);
+    }
+  }
   if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
     if (!scenario) throw Failure{"run needs a scenario file"};

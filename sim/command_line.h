@@ -8,8 +8,9 @@
 //   kavelsim gauges [--module PATH]
 //   kavelsim recordings
 //   kavelsim interface [--state-file | --recordings sound|crew|stewardess | --crew-flow]
-//   kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg] [--fly [--from LAT LON heading H]]
-//                           [--module PATH]
+//   kavelsim route FILE.dat|FOLDER [--near LAT LON] [--svg OUT.svg]
+//                           [--fly [--push back|left|right|forward] [--from LAT LON heading H] [--module PATH]]
+//   kavelsim plan FILE.json [--route-out F] [--track F] [--trace F] [--scenario-out F] [--svg F] [--module PATH]
 #ifndef KAVELSIM_COMMAND_LINE_H
 #define KAVELSIM_COMMAND_LINE_H
 
@@ -25,7 +26,7 @@
 namespace kavelsim {
 
 struct Options {
-  enum class Command { Run, Render, Gauges, Interface, Route, Recordings, Help, Version };
+  enum class Command { Run, Render, Gauges, Interface, Route, Plan, Recordings, Help, Version };
   Command command = Command::Help;
   std::string helpFor;  // help: the command whose usage to show (`kavelsim run --help`), or every one
   // interface: the reference, Kavel.ini's defaults, one folder's list of recordings, or the crew's flow.
@@ -42,6 +43,11 @@ struct Options {
   std::optional<double> fromLatitude;
   std::optional<double> fromLongitude;
   std::optional<double> fromHeading;
+  std::optional<std::string> push;  // --push back|left|right|forward: that one alone
+  // plan: the plan, the route file and the scenario written (with --trace, --track and --svg above).
+  std::string planFile;
+  std::optional<std::string> routeOut;
+  std::optional<std::string> scenarioOut;
   std::string scenario;
   std::optional<std::string> trace;  // "-" for standard output
   TraceFormat traceFormat = TraceFormat::Text;

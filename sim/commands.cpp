@@ -17,6 +17,7 @@
 #include "sim/os/file_io.h"
 #include "sim/outputs/pictures/track_picture.h"
 #include "sim/route/route_check.h"
+#include "sim/route/plan.h"
 #include "sim/route/route_flight.h"
 #include "sim/scenario/words.h"
 
@@ -177,10 +178,50 @@ int gaugesCommand(const Options& options, std::ostream& out, std::ostream& err) 
   return kExitPassed;
 }
 
+namespace {
+
+// A folder's files, or a file and the other files of its folder: what the module would list together.
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+std::vector<std::string> folderOf(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return listedRouteFiles(folder.empty() ? std::string(".") : folder.string());
+}
+
+void printOverlaps(std::ostream& out, const std::vector<std::string>& listed, const std::optional<kavel::tug::Position>& near) {
+  for (const std::string& warning : overlapWarnings(listed, near)) out << "warning: " << warning << "\n";
+}
+
+int routeFolderCommand(const Options& options, const std::optional<kavel::tug::Position>& near, std::ostream& out,
+                       std::ostream& err) {
+  if (options.fly || options.svg) {
+    err << "kavelsim: " << options.routeFile << " is a folder: --fly and --svg take one route file\n";
+    return kExitBadInput;
+  }
+  const std::vector<std::string> listed = listedRouteFiles(options.routeFile);
+  out << "folder " << options.routeFile << ": " << listed.size()
+      << " route files, in the order the module lists them (names compared without case)\n";
+  bool anyTaken = false;
+  for (const std::string& path : listed) {
+    const RouteCheck check = checkRoute(path, near);
+    printRouteCheck(out, path, check);
+    anyTaken = anyTaken || check.taken();
+  }
+  printOverlaps(out, listed, near);
+  out.flush();
+  return anyTaken ? kExitPassed : kExitFailed;
+}
+
+}  // namespace
+
 int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<kavel::tug::Position> near;
   if (options.nearLatitude)
     near = kavel::tug::Position{static_cast<float>(*options.nearLatitude), static_cast<float>(*options.nearLongitude)};
+  if (isFolder(options.routeFile)) return routeFolderCommand(options, near, out, err);
   RouteCheck check = checkRoute(options.routeFile, near);
   if (!check.opened) {
     // The check says what kind of problem; the file opened again says the system's words for it.
@@ -201,27 +242,61 @@ int routeCommand(const Options& options, std::ostream& out, std::ostream& err) {
                                                                    static_cast<float>(from->longitude)});
   }
   printRouteCheck(out, options.routeFile, check);
-  std::optional<RouteFlight> flight;
+  printOverlaps(out, folderOf(options.routeFile), check.near);
+  std::optional<RouteFlights> flights;
   if (options.fly && !check.usable) out << "no flight: the module passes over this file\n";
   if (options.fly && check.usable && !from) out << "no flight: " << noStart << "; --from LAT LON heading H gives a start\n";
   if (from) {
     out.flush();
-    if (const int code = flyRoute(options.routeFile, check, *from, options.module, flight.emplace(), err);
+    std::vector<Push> pushes(std::begin(kEveryPush), std::end(kEveryPush));
+    if (options.push) pushes = {*pushNamed(*options.push)};
+    if (const int code = flyRoute(options.routeFile, check, *from, pushes, options.module, flights.emplace(), err);
         code != kExitPassed)
       return code;
-    printRouteFlight(out, check, *flight);
+    printRouteFlights(out, *flights);
   }
   if (options.svg) {
     OutputFile svg(*options.svg);
-    if (svg) drawRouteSvg(svg.stream(), check, flight ? flight->path : std::vector<FlownPoint>{});
+    if (svg) drawRouteSvg(svg.stream(), check, flights ? flights->drawn() : std::vector<FlownTow>{});
     if (!svg || !svg.commit()) {
       err << "kavelsim: cannot write the drawing " << *options.svg << ": " << svg.reason() << "\n";
       return kExitOwnFailure;
     }
   }
   out.flush();
-  const bool arrived = !options.fly || (flight && flight->arrival.tick >= 0);
+  const bool arrived = !options.fly || (flights && flights->allArrived());
   return check.taken() && arrived ? kExitPassed : kExitFailed;
+}
+
+int planCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  FileProblem unread = FileProblem::None;
+  const std::optional<std::string> bytes = readWholeFile(options.planFile, &unread);
+  if (!bytes) {
+    err << "kavelsim: cannot read the plan " << options.planFile << ": " << problemWords(unread) << "\n";
+    return kExitBadInput;
+  }
+  const PlanFlight flight = flyPlan(*bytes, options.module, options.svg.has_value());
+  err << flight.errors;
+  if (flight.exitCode != kExitPassed && flight.exitCode != kExitFailed) return flight.exitCode;
+  const std::pair<const std::optional<std::string>*, const std::string*> outputs[] = {
+      {&options.routeOut, &flight.route}, {&options.track, &flight.track}, {&options.trace, &flight.trace},
+      {&options.scenarioOut, &flight.scenario}, {&options.svg, &flight.svg}};
+  for (const auto& [path, bytesOut] : outputs) {
+    if (!*path) continue;
+    if (**path == "-") {
+      out << *bytesOut;
+      continue;
+    }
+    OutputFile file(**path);
+    if (file) file.stream() << *bytesOut;
+    if (!file || !file.commit()) {
+      err << "kavelsim: cannot write " << **path << "\n";
+      return kExitOwnFailure;
+    }
+  }
+  out << flight.verdict;
+  out.flush();
+  return out ? flight.exitCode : kExitOwnFailure;
 }
 
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err) {

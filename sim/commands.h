@@ -18,6 +18,8 @@ int recordingsCommand(std::ostream& out);
 // What the module reads from a route file; 0 when it would use it (from the position, when one is
 // given), 1 when it would pass over it.
 int routeCommand(const Options& options, std::ostream& out, std::ostream& err);
+// `kavelsim plan FILE.json`: the plan's route file, scenario, flight and verdict (sim/route/plan.h).
+int planCommand(const Options& options, std::ostream& out, std::ostream& err);
 // The panel interface reference, Kavel.ini's defaults or a folder's recordings; needs no module.
 int interfaceCommand(const Options& options, std::ostream& out, std::ostream& err);
 

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
       case kavelsim::Options::Command::Gauges: return kavelsim::gaugesCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Interface: return kavelsim::interfaceCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Route: return kavelsim::routeCommand(options, std::cout, std::cerr);
+      case kavelsim::Options::Command::Plan: return kavelsim::planCommand(options, std::cout, std::cerr);
       case kavelsim::Options::Command::Help:
         std::cout << (options.helpFor.empty() ? std::string(kavelsim::usageText()) : kavelsim::usageText(options.helpFor));
         return kavelsim::kExitPassed;

@@ -1,11 +1,15 @@
 #include "sim/route/route_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/platform.h"
 #include "sim/os/file_io.h"
 #include "sim/route/route_text.h"
+#include "sim/route/route_words.h"
+#include "sim/route/tow_geometry.h"
 #include "sim/scenario/numbers.h"
 
 namespace kavelsim {
@@ -13,16 +17,9 @@ namespace {
 
 namespace tug = kavel::tug;
 
-constexpr double kUnitsPerDegree = 100000.0;  // one route distance unit is 0.00001 degree
+constexpr std::int64_t kStraightCallsPerLength = 10;  // the straight length counts tens of calls
 constexpr double kNorthPole = 90.0;
 constexpr double kDateLine = 180.0;
-constexpr double kDrawingPixels = 800.0;
-// The drawing's room around what it shows; the aircraft is in the view up to this many times the
-// route's own reach, beyond it an arrow points to it; the inset takes this share of the drawing.
-constexpr double kViewMargin = 1.15;
-constexpr double kAircraftInViewFactor = 3.0;
-constexpr double kInsetShare = 0.3;
-
 // The shortest text that reads back as the same float, as the module holds positions; a number that
 // is not finite is said in words.
 std::string number(float value) {
@@ -32,8 +29,6 @@ std::string number(float value) {
   appendShortest(text, value);
   return text;
 }
-
-std::string position(tug::Position point) { return number(point.latitude) + " " + number(point.longitude); }
 
 bool finite(tug::Position point) { return std::isfinite(point.latitude) && std::isfinite(point.longitude); }
 
@@ -85,6 +80,55 @@ void placeWarnings(const RouteCheck& check, std::vector<std::string>& warnings) 
     }
 }
 
+// Metres covered in `seconds` from rest toward `speed` at `accel`.
+double rampedMetres(double seconds, double speed, double accel) {
+  const double rampTime = speed / accel;
+  if (seconds <= rampTime) return accel * seconds * seconds / 2.0;
+  return speed * seconds - speed * speed / (2.0 * accel);
+}
+
+std::string straightWords(std::int32_t length) {
+  if (length <= 0) return "no straight part: the push turns, and the tow follows the route, at once";
+  const GroundParameters ground;
+  const std::int64_t calls = static_cast<std::int64_t>(length) * kStraightCallsPerLength;
+  const double seconds = static_cast<double>(calls) / kTowRate;
+  return "the push runs straight for " + callWords(calls) + " (" + secondWords(seconds) + "), about " +
+         metreWords(rampedMetres(seconds, ground.pushSpeed, ground.accel)) + " at the ground model's " +
+         speedWords(ground.pushSpeed) + "; a forward tow runs straight as long, about " +
+         metreWords(rampedMetres(seconds, towSpeed(ground), ground.accel)) + " at " + speedWords(towSpeed(ground)) +
+         ", before it follows the route";
+}
+
+std::string anchorDistanceWords(tug::Position near, const RouteCheck& check) {
+  if (!std::isfinite(check.anchorDistance)) return "(no finite number)";
+  return unitWords(static_cast<double>(check.anchorDistance)) + " (" + metreWords(metresBetween(near, check.route.anchor)) + ")";
+}
+
+// The start-row rule in words for this position, row by row.
+void printStartRow(std::ostream& out, const RouteCheck& check) {
+  const tug::TugRoute& route = check.route;
+  const tug::Position near = *check.near;
+  if (check.startKept)
+    out << "  start row: no row qualifies, so the tow starts on the row of the module's last choice (row 0 after it loads)\n";
+  else
+    out << "  from here the module starts at row " << check.startRow << ": its point 2 is the nearest to you of those that "
+        << "lie nearer the anchor than you do and nearer you than the anchor does\n";
+  const std::int32_t best = truncateToInt32(static_cast<double>(check.anchorDistance));
+  for (std::int32_t i = 0; i < route.rowCount; ++i) {
+    const tug::Position point = route.rows[i].points[2];
+    const double fromYou = tug::routeDistance(near, point);
+    const double fromAnchor = tug::routeDistance(route.anchor, point);
+    out << "    row " << i << ": its point 2 lies " << unitWords(fromYou) << " from you and " << unitWords(fromAnchor)
+        << " from the anchor: ";
+    if (!(static_cast<double>(truncateToInt32(fromAnchor)) < static_cast<double>(check.anchorDistance)))
+      out << "not nearer the anchor than you, no start\n";
+    else if (!(truncateToInt32(fromYou) < best))
+      out << "not nearer you than the anchor, no start\n";
+    else
+      out << (i == check.startRow && !check.startKept ? "a start, the nearest\n" : "a start\n");
+  }
+}
+
 }  // namespace
 
 bool RouteCheck::taken() const {
@@ -132,14 +176,8 @@ RouteCheck checkRoute(const std::string& path, const std::optional<tug::Position
   if (check.route.straightLength < 0)
     check.warnings.push_back("the straight length is negative: the push has no straight part");
   placeWarnings(check, check.warnings);
-  // The tow ends only within 20 of the anchor, steering at point 0 all the while: a point 0 farther
-  // away is circled, and the tow ends only if a circle happens to pass the anchor that closely.
-  for (std::int32_t i = 0; i < check.route.rowCount; ++i) {
-    const double away = tug::routeDistance(check.route.rows[i].points[0], check.route.anchor);
-    if (away > tug::kPointReached && std::isfinite(away))
-      check.warnings.push_back("a tow along row " + std::to_string(i) + " ends only within 20 of the anchor; its point 0 lies " +
-                               formatFixed(away, 0) + " away");
-  }
+  // What the route's shape lets a tow do, at the ground model's defaults.
+  for (std::string& warning : towGeometryWarnings(check.route, GroundParameters{})) check.warnings.push_back(std::move(warning));
   compareWithText(path, scanned, check.warnings);
 
   if (near && check.usable) {
@@ -161,172 +199,90 @@ void printRouteCheck(std::ostream& out, const std::string& path, const RouteChec
   }
   const tug::TugRoute& route = check.route;
   if (check.anchorNumbers >= kAnchorNumbers) {
-    out << "anchor " << position(route.anchor) << "\n";
-    out << "straight length " << route.straightLength << " (" << static_cast<long long>(route.straightLength) * 10
-        << " gauge calls of the push)\n";
+    out << "anchor " << placeWords(route.anchor) << "\n";
+    out << "straight length " << route.straightLength << ": " << straightWords(route.straightLength) << "\n";
   }
+  const GroundParameters ground;
+  out << "turning circle of the tug at its tow speed of " << speedWords(towSpeed(ground)) << ": "
+      << metreWords(turningRadius(ground)) << " (its heading order moves 0.1° a gauge call; the ground model's defaults)\n";
   out << "rows " << route.rowCount << " (after the fill rule; the tow aims at point 2, then 1, then 0, then the anchor)\n";
   for (std::int32_t i = 0; i < route.rowCount; ++i) {
     out << "  row " << i << ":";
-    for (const tug::Position& point : route.rows[i].points) out << "  " << position(point);
+    for (int p = tug::kRowPoints - 1; p >= 0; --p)
+      out << (p == tug::kRowPoints - 1 ? " " : ", ") << "point " << p << " " << placeWords(route.rows[i].points[p]);
     out << "\n";
   }
   if (check.near) {
-    out << "from " << position(*check.near) << ":\n";
+    out << "from " << placeWords(*check.near) << ":\n";
     if (!check.usable) {
       out << "  the module passes over this file\n";
     } else {
       const bool chosen = static_cast<double>(check.anchorDistance) <= tug::kRouteNear;
-      out << "  anchor distance " << number(check.anchorDistance) << ": "
-          << (chosen ? "within 2000, the module takes this file (if no file listed before it is near too)"
-                     : "beyond 2000, the module passes over this file")
+      out << "  anchor distance " << anchorDistanceWords(*check.near, check) << ": "
+          << (chosen ? "within 2000 units, the module takes this file (unless a file listed before it lies within 2000 units too)"
+                     : "beyond 2000 units, the module passes over this file")
           << "\n";
-      if (chosen && check.startKept)
-        out << "  start row: no row qualifies, so the tow starts on the row of the last choice (0 after the module loads)\n";
-      else if (chosen)
-        out << "  start row " << check.startRow << "\n";
+      if (chosen) printStartRow(out, check);
     }
   }
   for (const std::string& warning : check.warnings) out << "warning: " << warning << "\n";
 }
 
-void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path) {
-  const tug::TugRoute& route = check.route;
-  const auto n = [](double value) { return formatNumber(value); };
-  if (!finite(route.anchor)) {
-    // Everything is drawn around the anchor: without one there is nothing to place.
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(kDrawingPixels) << "\" height=\"" << n(kDrawingPixels)
-        << "\" viewBox=\"0 0 " << n(kDrawingPixels) << " " << n(kDrawingPixels) << "\">\n<title>Tug route: the anchor is no "
-        << "finite place, so kavelsim cannot draw the route</title>\n<rect x=\"0\" y=\"0\" width=\"" << n(kDrawingPixels)
-        << "\" height=\"" << n(kDrawingPixels) << "\" fill=\"white\"/>\n<text x=\"40\" y=\"400\" font-size=\"24\">The anchor "
-        << "is no finite place: nothing to draw.</text>\n</svg>\n";
-    return;
+std::vector<std::string> listedRouteFiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> named;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (key.size() < 4 || key.compare(key.size() - 4, 4, ".DAT") != 0) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    named.emplace_back(key, it->path().string());
   }
-  // Route units around the anchor, x east and y south.
-  const auto x = [&](const tug::Position& p) {
-    return (static_cast<double>(p.longitude) - static_cast<double>(route.anchor.longitude)) * kUnitsPerDegree;
+  std::sort(named.begin(), named.end());
+  std::vector<std::string> paths;
+  for (auto& [key, path] : named) paths.push_back(std::move(path));
+  return paths;
+}
+
+std::vector<std::string> overlapWarnings(const std::vector<std::string>& paths, const std::optional<tug::Position>& near) {
+  struct Read {
+    std::string name;
+    tug::Position anchor;
   };
-  const auto y = [&](const tug::Position& p) {
-    return -(static_cast<double>(p.latitude) - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
-  };
-  const auto flownX = [&](const FlownPoint& p) {
-    return (p.longitude - static_cast<double>(route.anchor.longitude)) * kUnitsPerDegree;
-  };
-  const auto flownY = [&](const FlownPoint& p) {
-    return -(p.latitude - static_cast<double>(route.anchor.latitude)) * kUnitsPerDegree;
-  };
-  const auto drawable = [&](const FlownPoint& p) { return std::isfinite(flownX(p)) && std::isfinite(flownY(p)); };
-  // A point that is no finite place is left out of the drawing (the checker's warnings name it).
-  const auto rowPoints = [&](std::int32_t row) {
-    std::vector<tug::Position> points;
-    for (const tug::Position& point : route.rows[row].points)
-      if (finite(point)) points.push_back(point);
-    return points;
-  };
-  const std::optional<tug::Position> aircraft =
-      check.near && finite(*check.near) ? check.near : std::optional<tug::Position>();
-  // The view holds what the route is: its rows and the 20 around the anchor, and the way a flight
-  // took; the aircraft too when it stands near them, else an arrow points to it. The 2000 around the
-  // anchor, by which a file is chosen, is drawn where the view is as large, else in an inset.
-  double reach = tug::kPointReached;
-  for (std::int32_t i = 0; i < route.rowCount; ++i)
-    for (const tug::Position& point : rowPoints(i)) reach = std::max({reach, std::abs(x(point)), std::abs(y(point))});
-  for (const FlownPoint& point : path)
-    if (drawable(point)) reach = std::max({reach, std::abs(flownX(point)), std::abs(flownY(point))});
-  const double aircraftReach = aircraft ? std::max(std::abs(x(*aircraft)), std::abs(y(*aircraft))) : 0.0;
-  const bool aircraftInView = aircraft && aircraftReach <= kAircraftInViewFactor * reach;
-  if (aircraftInView) reach = std::max(reach, aircraftReach);
-  const double extent = reach * kViewMargin;
-  const bool nearCircleInView = extent >= tug::kRouteNear;
-  const double stroke = extent / 400.0;
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << n(kDrawingPixels) << "\" height=\"" << n(kDrawingPixels)
-      << "\" viewBox=\"" << n(-extent) << " " << n(-extent) << " " << n(2 * extent) << " " << n(2 * extent) << "\">\n";
-  out << "<title>Tug route: anchor " << position(route.anchor) << ", " << route.rowCount << " rows; north up, "
-      << "one unit 0.00001 degree; the view " << n(std::round(2 * extent)) << " units across</title>\n";
-  out << "<defs><marker id=\"head\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"6\" markerHeight=\"6\" "
-         "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" fill=\"#080\"/></marker></defs>\n";
-  out << "<rect x=\"" << n(-extent) << "\" y=\"" << n(-extent) << "\" width=\"" << n(2 * extent) << "\" height=\"" << n(2 * extent)
-      << "\" fill=\"white\"/>\n";
-  const auto nearCircle = [&](double width) {
-    out << "<circle cx=\"0\" cy=\"0\" r=\"" << n(tug::kRouteNear) << "\" fill=\"none\" stroke=\"#88a\" stroke-width=\""
-        << n(width) << "\" stroke-dasharray=\"" << n(width * 8) << "\"><title>2000: a file this near is chosen</title></circle>\n";
-  };
-  if (nearCircleInView) nearCircle(stroke);
-  out << "<circle cx=\"0\" cy=\"0\" r=\"" << n(tug::kPointReached) << "\" fill=\"none\" stroke=\"#a44\" stroke-width=\""
-      << n(stroke) << "\"><title>20: a point this near is reached</title></circle>\n";
-  out << "<path d=\"M " << n(-6 * stroke) << " 0 H " << n(6 * stroke) << " M 0 " << n(-6 * stroke) << " V " << n(6 * stroke)
-      << "\" stroke=\"black\" stroke-width=\"" << n(stroke) << "\"><title>anchor " << position(route.anchor) << "</title></path>\n";
-  for (std::int32_t i = 0; i < route.rowCount; ++i) {
-    const bool start = check.near && check.usable && i == check.startRow;
-    const char* colour = start ? "#c60" : "#246";
-    const tug::Position* points = route.rows[i].points;
-    const std::vector<tug::Position> drawn = rowPoints(i);
-    out << "<g><title>row " << i << (start ? " (the start row)" : "")
-        << (drawn.size() < static_cast<std::size_t>(tug::kRowPoints) ? "; a point that is no finite place is not drawn" : "")
-        << "</title>\n";
-    if (!drawn.empty()) {
-      out << "<polyline points=\"";
-      for (std::size_t p = 0; p < drawn.size(); ++p) out << (p > 0 ? " " : "") << n(x(drawn[p])) << "," << n(y(drawn[p]));
-      out << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << n(stroke * 2) << "\"/>\n";
+  std::vector<Read> usable;
+  for (const std::string& path : paths) {
+    tug::RouteFile file;
+    if (tug::readRouteFile(path.c_str(), file) && finite(file.anchor))
+      usable.push_back(Read{std::filesystem::path(path).filename().string(), file.anchor});
+  }
+  std::vector<std::string> warnings;
+  if (near) {
+    std::vector<const Read*> within;
+    for (const Read& read : usable)
+      if (static_cast<double>(static_cast<float>(tug::routeDistance(*near, read.anchor))) <= tug::kRouteNear)
+        within.push_back(&read);
+    if (within.size() < 2) return warnings;
+    std::string list;
+    const Read* nearest = within.front();
+    for (const Read* read : within) {
+      list += (list.empty() ? "" : ", ") + read->name + " (" + distanceWords(*near, read->anchor) + ")";
+      if (tug::routeDistance(*near, read->anchor) < tug::routeDistance(*near, nearest->anchor)) nearest = read;
     }
-    for (int p = 0; p < tug::kRowPoints; ++p)
-      if (finite(points[p]))
-        out << "<circle cx=\"" << n(x(points[p])) << "\" cy=\"" << n(y(points[p])) << "\" r=\"" << n(stroke * (p == 2 ? 5 : 3))
-            << "\" fill=\"" << colour << "\"/>\n";
-    if (!drawn.empty())
-      out << "<text x=\"" << n(x(drawn.back()) + 6 * stroke) << "\" y=\"" << n(y(drawn.back())) << "\" font-size=\""
-          << n(stroke * 14) << "\">row " << i << "</text>\n";
-    out << "</g>\n";
+    warnings.push_back("from here the anchors of " + list + " all lie within 2000 units: the module takes " +
+                       within.front()->name + ", the first listed" +
+                       (nearest != within.front() ? ", not the nearer " + nearest->name : std::string()));
+    return warnings;
   }
-  std::vector<FlownPoint> flown;
-  for (const FlownPoint& point : path)
-    if (drawable(point)) flown.push_back(point);
-  if (!flown.empty()) {
-    // The flight in the ground model: orange pushing back, blue towing, grey rolling to a stop.
-    static constexpr const char* kModeColours[] = {"#8a9299", "#d0691f", "#1f5fd0"};
-    out << "<g><title>the flight in kavelsim's ground model</title>\n";
-    for (std::size_t i = 1; i < flown.size(); ++i)
-      out << "<line x1=\"" << n(flownX(flown[i - 1])) << "\" y1=\"" << n(flownY(flown[i - 1])) << "\" x2=\"" << n(flownX(flown[i]))
-          << "\" y2=\"" << n(flownY(flown[i])) << "\" stroke=\"" << kModeColours[static_cast<std::size_t>(flown[i].mode)]
-          << "\" stroke-width=\"" << n(stroke * 2) << "\" stroke-linecap=\"round\"/>\n";
-    out << "<circle cx=\"" << n(flownX(flown.back())) << "\" cy=\"" << n(flownY(flown.back())) << "\" r=\"" << n(stroke * 4)
-        << "\" fill=\"#1d2328\"><title>where the flight ended</title></circle>\n</g>\n";
-  }
-  if (aircraft && aircraftInView) {
-    out << "<circle cx=\"" << n(x(*aircraft)) << "\" cy=\"" << n(y(*aircraft)) << "\" r=\"" << n(stroke * 5)
-        << "\" fill=\"#080\"><title>the aircraft, " << position(*aircraft) << "</title></circle>\n";
-  } else if (aircraft) {
-    // Toward the aircraft, from the anchor to the edge of the view.
-    const double length = std::max(aircraftReach, 1e-9);
-    const double dx = x(*aircraft) / length;
-    const double dy = y(*aircraft) / length;
-    out << "<g><title>the aircraft, " << position(*aircraft) << ", " << number(check.anchorDistance)
-        << " units from the anchor</title>\n<line x1=\"" << n(dx * extent * 0.4) << "\" y1=\"" << n(dy * extent * 0.4)
-        << "\" x2=\"" << n(dx * extent * 0.85) << "\" y2=\"" << n(dy * extent * 0.85) << "\" stroke=\"#080\" stroke-width=\""
-        << n(stroke * 2) << "\" marker-end=\"url(#head)\"/>\n<text x=\"" << n(dx * extent * 0.4) << "\" y=\""
-        << n(dy * extent * 0.4 - 4 * stroke) << "\" font-size=\"" << n(stroke * 14) << "\" fill=\"#080\">aircraft, "
-        << number(check.anchorDistance) << " units</text>\n</g>\n";
-  }
-  if (!nearCircleInView) {
-    // The inset: the 2000 around the anchor, the view as a box in it, and the aircraft.
-    const double size = 2 * extent * kInsetShare;
-    const double radius = std::max(tug::kRouteNear, aircraftReach) * kViewMargin;
-    const double inner = radius / 100.0;
-    out << "<svg x=\"" << n(extent - size - 4 * stroke) << "\" y=\"" << n(-extent + 4 * stroke) << "\" width=\"" << n(size)
-        << "\" height=\"" << n(size) << "\" viewBox=\"" << n(-radius) << " " << n(-radius) << " " << n(2 * radius) << " "
-        << n(2 * radius) << "\"><title>around the anchor: the 2000 by which a file is chosen</title>\n";
-    out << "<rect x=\"" << n(-radius) << "\" y=\"" << n(-radius) << "\" width=\"" << n(2 * radius) << "\" height=\""
-        << n(2 * radius) << "\" fill=\"#f4f6fa\" stroke=\"#88a\" stroke-width=\"" << n(inner) << "\"/>\n";
-    nearCircle(inner * 2);
-    out << "<rect x=\"" << n(-extent) << "\" y=\"" << n(-extent) << "\" width=\"" << n(2 * extent) << "\" height=\""
-        << n(2 * extent) << "\" fill=\"none\" stroke=\"#246\" stroke-width=\"" << n(inner * 2) << "\"><title>the view</title></rect>\n";
-    if (aircraft)
-      out << "<circle cx=\"" << n(x(*aircraft)) << "\" cy=\"" << n(y(*aircraft)) << "\" r=\"" << n(inner * 4)
-          << "\" fill=\"#080\"><title>the aircraft</title></circle>\n";
-    out << "<text x=\"" << n(-radius * 0.9) << "\" y=\"" << n(radius * 0.9) << "\" font-size=\"" << n(radius * 0.12)
-        << "\">2000</text>\n</svg>\n";
-  }
-  out << "</svg>\n";
+  for (std::size_t i = 0; i < usable.size(); ++i)
+    for (std::size_t j = i + 1; j < usable.size(); ++j)
+      if (tug::routeDistance(usable[i].anchor, usable[j].anchor) <= 2.0 * tug::kRouteNear)
+        warnings.push_back("the anchors of " + usable[i].name + " and " + usable[j].name + " lie " +
+                           distanceWords(usable[i].anchor, usable[j].anchor) +
+                           " apart: from wherever both lie within 2000 units, the module takes " + usable[i].name +
+                           ", the first listed");
+  return warnings;
 }
 
 }  // namespace kavelsim

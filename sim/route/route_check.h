@@ -46,9 +46,24 @@ struct FlownPoint {
   GroundMode mode = GroundMode::Idle;
 };
 
-// The rows, the anchor and the 20 around it, north up, at the scale of the route and of the way a
-// flight took; the 2000 around it in the view or in an inset; the aircraft, or an arrow toward it.
-void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownPoint>& path = {});
+// One flight drawn: its name (the push) and its way.
+struct FlownTow {
+  std::string name;
+  std::vector<FlownPoint> path;
+};
+
+// The rows, the anchor and the 20 units around it, north up, at true shape in metres at the scale of
+// the route and of the ways the flights took; the 2000 units around it in the view or in an inset; the
+// aircraft, or an arrow toward it; a scale bar, a north arrow and a legend.
+void drawRouteSvg(std::ostream& out, const RouteCheck& check, const std::vector<FlownTow>& tows = {});
+
+// `kavelsim route FOLDER`: the route files the module would list there, in its order ("*.dat", names
+// compared without case, upper-case fold), each with its path. A file's own folder is listed so too.
+std::vector<std::string> listedRouteFiles(const std::string& folder);
+
+// Where the anchors of two files lie within 2000 units of one position (of `near`, or of some position
+// when none is given): the module takes the first listed. `paths` in the listing's order.
+std::vector<std::string> overlapWarnings(const std::vector<std::string>& paths, const std::optional<kavel::tug::Position>& near);
 
 }  // namespace kavelsim
 

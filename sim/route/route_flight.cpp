@@ -1,34 +1,22 @@
 #include "sim/route/route_flight.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <sstream>
 
-#include "sim/flight/flight.h"
 #include "sim/ground/ground_math.h"
 #include "sim/os/file_io.h"
-#include "sim/outputs/words/ground_story.h"
-#include "sim/outputs/moments.h"
-#include "sim/scenario/numbers.h"
+#include "sim/route/route_words.h"
 
 namespace kavelsim {
 namespace {
 
 namespace tug = kavel::tug;
 
-constexpr char kTugGauge[] = "Tug";
 constexpr char kRouteFolder[] = "Gauges/TUG/";
-constexpr std::int64_t kForwardClickTick = 1;
-constexpr std::int32_t kForwardAreaX = 30;  // the tug panel's forward area
-constexpr std::int32_t kForwardAreaY = 10;
-constexpr int kPlaceDecimals = 6;
 constexpr double kNorthPole = 90.0;
 constexpr double kDateLine = 180.0;
-
-std::string place(double latitude, double longitude) {
-  return formatFixed(latitude, kPlaceDecimals) + " " + formatFixed(longitude, kPlaceDecimals);
-}
 
 // Latitude within 90 degrees north or south, longitude within 180 east or west.
 bool onTheGlobe(double latitude, double longitude) {
@@ -41,36 +29,6 @@ double headingToward(double latitude, double longitude, const tug::Position& to)
   return bearingDegrees(plane.northOf(static_cast<double>(to.latitude)), plane.eastOf(static_cast<double>(to.longitude)));
 }
 
-// Watches the flight: the tug's tow and stop, the anchor's distance at every tick.
-class FlightWatch final : public GroundObserver {
- public:
-  FlightWatch(RouteFlight& flight, tug::Position anchor) : flight_(flight), anchor_(anchor) {}
-
-  void afterStep(std::int64_t tick, const GroundModel& model) override {
-    const FlightMoment now = moment(tick, model);
-    for (const GroundKey& key : model.keys()) {
-      if (key.id == ground_key::kTow && flight_.towStart.tick < 0) flight_.towStart = now;
-      if (key.id == ground_key::kStop && flight_.towStart.tick >= 0 && flight_.arrival.tick < 0) flight_.arrival = now;
-    }
-    if (flight_.arrival.tick >= 0 && flight_.rest.tick < 0 && model.state().speed == 0.0 &&
-        model.state().mode == GroundMode::Idle)
-      flight_.rest = now;
-    if (flight_.nearest.tick < 0 || now.metres < flight_.nearest.metres) flight_.nearest = now;
-    flight_.end = now;
-  }
-
- private:
-  FlightMoment moment(std::int64_t tick, const GroundModel& model) const {
-    const GroundState& state = model.state();
-    const double north = state.north - model.plane().northOf(static_cast<double>(anchor_.latitude));
-    const double east = state.east - model.plane().eastOf(static_cast<double>(anchor_.longitude));
-    return FlightMoment{tick, std::sqrt(north * north + east * east), model.latitude(), model.longitude(), state.heading};
-  }
-
-  RouteFlight& flight_;
-  tug::Position anchor_;
-};
-
 // "row.dat" in the simulator's route folder; a name the listing would not find gets ".dat".
 std::string routeFileName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -80,11 +38,19 @@ std::string routeFileName(const std::string& path) {
   return name;
 }
 
-std::string clock(std::int64_t tick) { return clockText(tick, kFlightRate) + " (tick " + std::to_string(tick) + ")"; }
-
-std::string duration(std::int64_t ticks) { return clockText(ticks, kFlightRate); }
-
 }  // namespace
+
+bool RouteFlights::allArrived() const {
+  for (const TowOutcome& tow : tows)
+    if (!arrived(tow)) return false;
+  return !tows.empty();
+}
+
+std::vector<FlownTow> RouteFlights::drawn() const {
+  std::vector<FlownTow> list;
+  for (std::size_t i = 0; i < tows.size(); ++i) list.push_back(FlownTow{std::string(pushWord(pushes[i])), tows[i].path});
+  return list;
+}
 
 std::optional<GroundPlace> defaultFlightStart(const RouteCheck& check, std::string& why) {
   const tug::TugRoute& route = check.route;
@@ -119,80 +85,44 @@ std::optional<GroundPlace> defaultFlightStart(const RouteCheck& check, std::stri
   return start;
 }
 
-int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from,
-             const std::optional<std::string>& module, RouteFlight& flight, std::ostream& err, std::int64_t ticks) {
+int flyRoute(const std::string& path, const RouteCheck& check, const GroundPlace& from, const std::vector<Push>& pushes,
+             const std::optional<std::string>& module, RouteFlights& flights, std::ostream& err,
+             std::int64_t ticks) {
   std::string unread;
   const std::optional<std::string> bytes = readWholeFile(path, nullptr, &unread);
   if (!bytes) {
     err << "kavelsim: cannot read the route file " << path << ": " << unread << "\n";
     return kExitBadInput;
   }
-  Scenario scenario;
-  scenario.path = path;
-  scenario.clock.rate = kFlightRate;
-  scenario.panel = {kTugGauge};
-  scenario.ground.on = true;
-  scenario.ground.start = from;
-  scenario.files.push_back(FileSetup{1, kRouteFolder + routeFileName(path), false, *bytes});
-  Action forward;
-  forward.kind = Action::Kind::Click;
-  forward.ticks = TickRange{kForwardClickTick, kForwardClickTick};
-  forward.name = kTugGauge;
-  forward.x = kForwardAreaX;
-  forward.y = kForwardAreaY;
-  scenario.actions.push_back(forward);
-  scenario.runTicks = ticks;
-
-  // The flight's own readers: the track as the report draws it, and the tow's moments.
-  RunHistory history(1);
-  GroundStory story(nullptr, &history, kFlightRate);
-  FlightWatch watch(flight, check.route.anchor);
-  FlightRequest request;
-  request.module = module;
-  request.groundObservers = {&story, &watch};
-  std::ostringstream nothing;  // the flight writes no trace
-  Flight flown(std::move(request), nothing);
-  flight.from = from;
-  flight.ticks = ticks;
-  if (const int code = flown.take(std::move(scenario), err); code != kExitPassed) return code;
-  if (const int code = flown.begin(err); code != kExitPassed) return code;
-  flown.stepToEnd();
-  story.finish();
-  const GroundPlane& plane = flown.ground()->plane();
-  for (const TrackSample& sample : story.track().samples)
-    flight.path.push_back(FlownPoint{plane.latitudeAt(sample.at.north), plane.longitudeAt(sample.at.east), sample.mode});
-  const int code = flown.land(err);
-  return code == kExitFailed ? kExitPassed : code;  // the flight expects nothing: it cannot fail
+  flights.from = from;
+  flights.pushes = pushes;
+  for (const Push push : pushes) {
+    TowRequest request;
+    request.fileName = kRouteFolder + routeFileName(path);
+    request.routeText = *bytes;
+    request.route = check.route;
+    request.stand = from;
+    request.push = push;
+    request.ticks = ticks;
+    FlightRequest base;
+    base.module = module;
+    std::ostringstream nothing;  // the flight writes no trace
+    TowOutcome outcome;
+    if (const int code = flyTow(request, std::move(base), nothing, outcome, err); code != kExitPassed) return code;
+    flights.requests.push_back(request);
+    flights.tows.push_back(std::move(outcome));
+  }
+  return kExitPassed;
 }
 
-void printRouteFlight(std::ostream& out, const RouteCheck& check, const RouteFlight& flight) {
-  out << "flight in kavelsim's ground model from " << place(flight.from.latitude, flight.from.longitude) << " heading "
-      << formatFixed(flight.from.heading, 1) << ", the direction lever to forward at tick " << kForwardClickTick << ":\n";
-  if (check.near && static_cast<double>(check.anchorDistance) > tug::kRouteNear) {
-    out << "  the module passes over the file from there: the tug tows straight on\n";
+void printRouteFlights(std::ostream& out, const RouteFlights& flights) {
+  out << "flights in kavelsim's ground model (not the simulator's) from " << placeWords(flights.from.latitude, flights.from.longitude)
+      << " heading " << headingWords(flights.from.heading) << ", the levers set at tick 1:\n";
+  for (std::size_t i = 0; i < flights.tows.size(); ++i) {
+    const TowOutcome& tow = flights.tows[i];
+    out << "  " << pushWords(flights.pushes[i]) << ": " << towVerdict(flights.requests[i], tow) << "\n";
+    if (const std::string advice = circlingAdvice(flights.requests[i], tow); !advice.empty()) out << "    " << advice << "\n";
   }
-  if (flight.towStart.tick < 0) {
-    out << "  the tow does not start within " << duration(flight.ticks) << "\n";
-    return;
-  }
-  out << "  the tow starts at " << clock(flight.towStart.tick) << "\n";
-  if (!std::isfinite(flight.nearest.metres)) {
-    // An anchor that is no finite place has no distance to measure.
-    out << "  it does not arrive within " << duration(flight.ticks) << ": the anchor is no finite place; it ends at "
-        << place(flight.end.latitude, flight.end.longitude) << "\n";
-    return;
-  }
-  if (flight.arrival.tick < 0) {
-    out << "  it does not arrive within " << duration(flight.ticks) << ": it comes no nearer than "
-        << formatFixed(flight.nearest.metres, 1) << " m to the anchor, at " << clock(flight.nearest.tick) << ", and ends "
-        << formatFixed(flight.end.metres, 1) << " m from it, at " << place(flight.end.latitude, flight.end.longitude) << "\n";
-    return;
-  }
-  out << "  it arrives at " << clock(flight.arrival.tick) << ", " << duration(flight.arrival.tick - flight.towStart.tick)
-      << " after the tow began: the tug stops " << formatFixed(flight.arrival.metres, 1) << " m from the anchor\n";
-  const FlightMoment& rest = flight.rest.tick >= 0 ? flight.rest : flight.end;
-  out << "  the aircraft comes to rest " << formatFixed(rest.metres, 1) << " m from the anchor at " << clock(rest.tick)
-      << ", at " << place(rest.latitude, rest.longitude) << " heading " << formatFixed(rest.heading, 1) << "\n";
 }
 
 }  // namespace kavelsim

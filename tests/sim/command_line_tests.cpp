@@ -53,7 +53,7 @@ TEST(CommandLine, TheUsageShowsTheOptionsEachCommandTakes) {
   for (const auto& [command, options] : shown) every.insert(options.begin(), options.end());
   ASSERT_TRUE(shown.contains("run"));
   ASSERT_TRUE(shown.contains("route"));
-  for (const std::string command : {"run", "render", "gauges", "interface", "route", "recordings"}) {
+  for (const std::string command : {"run", "render", "gauges", "interface", "route", "plan", "recordings"}) {
     const std::set<std::string> own = shown.contains(command) ? shown.at(command) : std::set<std::string>{};
     for (const std::string& option : every) {
       const std::string message = messageOf(lineFor(command, option));
@@ -83,7 +83,9 @@ TEST(CommandLine, MistakesAreNamed) {
       {{"run", "x.scn", "--report", "out/r.html", "--timeline", "out/../out/r.html"},
        "--timeline and --report both name out/r.html: each output needs a path of its own"},
       {{"run", "x.scn", "--audio", "x.mp3"}, "--audio writes a WAV file (RIFF, or RF64 past 4 GiB): name it FILE.wav, not 'x.mp3'"},
-      {{"help", "rnu"}, "help takes a command (run, render, gauges, recordings, interface, route or help), not 'rnu' (did you mean 'run'?)"},
+      {{"help", "rnu"}, "help takes a command (run, render, gauges, recordings, interface, route, plan or help), not 'rnu' (did you mean 'run'?)"},
+      {{"plan", "x.json", "--fly"}, "unknown option '--fly' for plan"},
+      {{"route", "x.dat", "--push", "left"}, "--push belongs to --fly"},
   };
   for (const auto& [arguments, message] : cases) EXPECT_EQ(messageOf(arguments), message);
 }
@@ -101,11 +103,11 @@ TEST(CommandLine, AMistakeShowsItsCommandsUsage) {
   ASSERT_TRUE(std::holds_alternative<CommandLineError>(wrong));
   EXPECT_EQ(std::get<CommandLineError>(wrong).command, "route");
   const std::string usage = usageText("route");
-  EXPECT_TRUE(usage.starts_with("usage: kavelsim route FILE.dat [--near LAT LON] [--svg OUT.svg]\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("usage: kavelsim route FILE.dat|FOLDER [--near LAT LON] [--svg OUT.svg]\n")) << usage;
   EXPECT_EQ(usage.find("kavelsim run"), std::string::npos);
   EXPECT_NE(usage.find("exit: 0"), std::string::npos);
   // Every command's usage is a part of the whole one.
-  for (const std::string command : {"run", "render", "gauges", "interface", "route", "recordings"}) {
+  for (const std::string command : {"run", "render", "gauges", "interface", "route", "plan", "recordings"}) {
     const std::string own = usageText(command);
     const std::string body = own.substr(std::string("usage: ").size(), own.find("exit:") - std::string("usage: ").size());
     EXPECT_NE(std::string(usageText()).find(body), std::string::npos) << command;

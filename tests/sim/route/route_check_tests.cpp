@@ -43,10 +43,11 @@ TEST_F(RouteCheckTest, ReadsFillsAndChoosesTheStartRow) {
   const RouteCheck check = checkRoute(write("0.01 0 50\n-0.002 0 0 0 0 0\n0.009 0 0.005 0 0.003 0\n"),
                                       kavel::tug::Position{0.0f, 0.0f});
   ASSERT_TRUE(check.usable);
-  // Read as written; but neither row's point 0 lies within 20 of the anchor.
-  EXPECT_EQ(check.warnings, (std::vector<std::string>{
-                                "a tow along row 0 ends only within 20 of the anchor; its point 0 lies 1200 away",
-                                "a tow along row 1 ends only within 20 of the anchor; its point 0 lies 100 away"}));
+  // Read as written; but neither row carries the tow to the anchor.
+  ASSERT_EQ(check.warnings.size(), 2u);
+  EXPECT_EQ(check.warnings[0].rfind("row 0: the anchor lies 1200.0 units (1333.6 m) from point 0 and the row has no last leg", 0), 0u)
+      << check.warnings[0];
+  EXPECT_EQ(check.warnings[1].rfind("row 1: the anchor lies 58.2 units (64.7 m) off the last leg", 0), 0u) << check.warnings[1];
   EXPECT_EQ(check.route.straightLength, 50);
   ASSERT_EQ(check.route.rowCount, 2);
   EXPECT_EQ(check.route.rows[0].points[2].latitude, -0.002f);  // filled from point 0
@@ -54,8 +55,13 @@ TEST_F(RouteCheckTest, ReadsFillsAndChoosesTheStartRow) {
   EXPECT_FLOAT_EQ(check.anchorDistance, 1000.0f);
   std::ostringstream text;
   printRouteCheck(text, "route.dat", check);
-  EXPECT_NE(text.str().find("anchor distance 1000: within 2000"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("start row 1"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("anchor distance 1000.0 units (1111.3 m): within 2000 units"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("from here the module starts at row 1: its point 2 is the nearest"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("row 0: its point 2 lies 200.0 units from you and 1200.0 units from the anchor: not nearer the anchor "
+                            "than you, no start"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find("anchor 0.010000° N 0.000000° E"), std::string::npos) << text.str();
 }
 
 TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
@@ -75,8 +81,7 @@ TEST_F(RouteCheckTest, WarnsOfWhatTheModuleSkipsOrReadsOtherwise) {
        "line 2, row 0, point 1 longitude: the module stops reading at 'x' (no number begins there)"},
       {"0 0 50\n", false, "no row after its anchor: the module passes over it"},
       {"0 zero 50\n1 1 2 2 3 3\n", false, "give no anchor and straight length (1 of 3 read)"},
-      {"0 0 50\n0 0.00021 0 0.001 0 0.002\n", true,
-       "a tow along row 0 ends only within 20 of the anchor; its point 0 lies 21 away"},
+      {"0 0 50\n0.0003 0 0.0003 0.001 0.0003 0.002\n", true, "row 0: the anchor lies 30.0 units (33.3 m) off the last leg"},
   };
   for (const auto& c : cases) {
     const RouteCheck check = checkRoute(write(c.text), std::nullopt);
@@ -118,9 +123,13 @@ TEST_F(RouteCheckTest, DrawsTheRowsTheAnchorAndBothRadii) {
   drawRouteSvg(svg, check);
   const std::string text = svg.str();
   EXPECT_EQ(text.rfind("<svg ", 0), 0u);
-  EXPECT_NE(text.find("r=\"2000\""), std::string::npos);
-  EXPECT_NE(text.find("r=\"20\""), std::string::npos);
+  // At true shape: the radii of 2000 and 20 units are ellipses in metres, a unit east shorter by the
+  // cosine of the anchor's latitude (0.01°).
+  EXPECT_NE(text.find("rx=\"2222.61107725881\" ry=\"2222.611111111111\""), std::string::npos) << text;
+  EXPECT_NE(text.find("rx=\"22.2261107725881\" ry=\"22.22611111111111\""), std::string::npos) << text;
   EXPECT_NE(text.find("row 1 (the start row)"), std::string::npos);
+  for (const char* part : {"<title>scale: ", "<title>north</title>", "<title>legend</title>"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
   std::size_t polylines = 0;
   for (std::size_t at = text.find("<polyline"); at != std::string::npos; at = text.find("<polyline", at + 1)) ++polylines;
   EXPECT_EQ(polylines, 2u);
@@ -138,8 +147,8 @@ TEST_F(RouteCheckTest, DrawsASmallRouteAtItsOwnScale) {
   const double left = std::stod(text.substr(box + 9));
   EXPECT_GT(left, -50.0) << "the view should hold the 30-unit route, not the 2000 circle";
   EXPECT_NE(text.find("the view</title>"), std::string::npos);  // the inset's box of the view
-  EXPECT_NE(text.find("r=\"2000\""), std::string::npos);
-  EXPECT_NE(text.find("aircraft, 1000 units"), std::string::npos);
+  EXPECT_NE(text.find("ry=\"2222.611111111111\""), std::string::npos);
+  EXPECT_NE(text.find("aircraft, 1000.0 units"), std::string::npos);
   EXPECT_NE(text.find("marker-end"), std::string::npos);
 }
 
@@ -214,7 +223,7 @@ TEST_F(RouteCheckTest, SaysWhatTheModuleDoesWithHostileFiles) {
     const std::vector<FlownPoint> flown = {{0.0, 0.0}, {std::nan(""), 1.0}, {0.0, HUGE_VAL}, {0.001, 0.001}};
     for (const RouteCheck* drawn : {&check, &from}) {
       std::ostringstream svg;
-      drawRouteSvg(svg, *drawn, flown);
+      drawRouteSvg(svg, *drawn, {FlownTow{"forward", flown}});
       EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u) << c.name;
       for (const char* word : {"inf", "nan"}) EXPECT_EQ(svg.str().find(word), std::string::npos) << c.name << "\n" << svg.str();
     }
@@ -244,14 +253,17 @@ TEST_F(RouteCheckTest, FliesNoNonFiniteNumber) {
       EXPECT_FALSE(why.empty());
       continue;
     }
-    RouteFlight flight;
+    RouteFlights flights;
     std::ostringstream err;
-    ASSERT_EQ(flyRoute(path, check, *start, std::string(KAVELSIM_REAL_MODULE), flight, err, 6000), 0) << err.str();
+    ASSERT_EQ(flyRoute(path, check, *start, {std::begin(kEveryPush), std::end(kEveryPush)}, std::string(KAVELSIM_REAL_MODULE),
+                       flights, err, 6000),
+              0)
+        << err.str();
     std::ostringstream lines;
-    printRouteFlight(lines, check, flight);
+    printRouteFlights(lines, flights);
     EXPECT_NE(lines.str().find("the anchor is no finite place"), std::string::npos) << lines.str();
     std::ostringstream svg;
-    drawRouteSvg(svg, check, flight.path);
+    drawRouteSvg(svg, check, flights.drawn());
     for (const std::string& out : {lines.str(), svg.str()})
       for (const char* word : {"inf", "nan"}) EXPECT_EQ(out.find(word), std::string::npos) << out;
   }
