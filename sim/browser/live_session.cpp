@@ -49,10 +49,10 @@ void appendAreas(std::string& out, const MouseArea* areas) {
 
 }  // namespace
 
-int LiveSession::open(const std::string& path, const std::string& text, const std::string& stateFile) {
+int LiveSession::open(const std::string& path, const std::string& text, const std::optional<std::string>& stateFile) {
   std::ostringstream err;
   FlightRequest request;
-  if (!stateFile.empty()) request.keptStateFile = stateFile;
+  request.keptStateFile = stateFile;
   request.outputs.keepTimeline = true;  // the live timeline, with the ground model's words
   request.stayInFolder = true;  // the page reads the Kavel.ini the flight saved
   request.listeners.push_back(this);

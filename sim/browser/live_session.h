@@ -24,10 +24,11 @@ namespace kavelsim {
 
 class LiveSession final : public EffectListener {
  public:
-  // `stateFile` is the Kavel.ini the browser kept from an earlier flight (empty: none), written into the
-  // simulator folder before the scenario's own files. Exit code 0 when the flight began; otherwise
-  // kavelsim's code (2 for a bad scenario, 3, 4) with the reasons in messages().
-  int open(const std::string& path, const std::string& text, const std::string& stateFile);
+  // `stateFile` is the Kavel.ini the browser kept from an earlier flight (none: the module makes its
+  // own), its bytes written into the simulator folder before the scenario's own files. Exit code 0 when
+  // the flight began; otherwise kavelsim's code (2 for a bad scenario, 3, 4) with the reasons in
+  // messages().
+  int open(const std::string& path, const std::string& text, const std::optional<std::string>& stateFile);
 
   // Runs up to `ticks` ticks, never past the scenario's run length; the next tick.
   std::int64_t step(std::int64_t ticks);
