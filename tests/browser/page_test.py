@@ -76,15 +76,52 @@ def pre(dom, name):
     return html.unescape(found.group(1)) if found else None
 
 
-DUMP_ATTEMPTS = 6
+FOLDERS = r"/(?:dev/shm|tmp)/kavelsim-[0-9a-f]+"
 
 
-def replay(args):
-    binary = chromium()
+def native_run(args, scenario):
+    """kavelsim's own answer: exit code, the trace's bytes, the messages as text."""
+    native = subprocess.run([args.kavelsim, "run", scenario, "--trace", "-"], cwd=args.source,
+                            capture_output=True, timeout=BROWSER_SECONDS)
+    return native.returncode, native.stdout, native.stderr.decode("utf-8", "replace")
+
+
+def dump(binary, profile, address):
+    """The page's DOM as headless Chromium dumps it at the end of a virtual-time budget of 60,000 ms."""
+    shutil.rmtree(profile, ignore_errors=True)
+    began = time.monotonic()
+    dumped = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom", address],
+                            capture_output=True, timeout=BROWSER_SECONDS)
+    return dumped.stdout.decode("utf-8", "replace"), time.monotonic() - began
+
+
+def judge(dom, scenario, name, native):
+    """What the dumped page says differently from kavelsim; an unfinished dump is a failure, never retried."""
+    code, trace, messages = native
+    problems = []
+    done = re.search(r'<body[^>]*data-done="([^"]*)"', dom)
+    if done is None or done.group(1) == "":
+        return [f"{scenario}: the page was dumped unfinished (data-done {done.group(1) if done else None!r})"]
+    if done.group(1) != str(code):
+        problems.append(f"{scenario}: data-done {done.group(1)}, kavelsim exits {code}")
+    if pre(dom, "trace") != trace.decode("utf-8", "replace"):
+        problems.append(f"{scenario}: the page's trace is not kavelsim's")
+    said = pre(dom, "expectations") or ""
+    if re.sub(FOLDERS, "SIM", said.replace(name, scenario)) != re.sub(FOLDERS, "SIM", messages):
+        problems.append(f"{scenario}: the page's expectations are not kavelsim's messages")
+    return problems
+
+
+def address_of(page, data):
+    return "file://" + os.path.abspath(page) + "#scenario=" + base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+
+
+def page_itself(page):
+    """One file of at most a megabyte that names nothing on the network, under its content security policy."""
     failures = []
-    size = os.path.getsize(args.page)
-    with open(args.page, encoding="utf-8") as page:
-        text = page.read()
+    size = os.path.getsize(page)
+    with open(page, encoding="utf-8") as kept:
+        text = kept.read()
     if size > PAGE_LIMIT:
         failures.append(f"the page is {size} bytes, more than {PAGE_LIMIT}")
     policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', text)
@@ -93,46 +130,49 @@ def replay(args):
         failures.append("the page's content security policy does not keep it to what it carries")
     if re.search(r'\b(src|href)="(https?:)?//', text):
         failures.append("the page names something on the network")
+    return failures
+
+
+def replay(args):
+    binary = chromium()
+    failures = page_itself(args.page)
     os.makedirs(args.work, exist_ok=True)
     for scenario in args.scenario:
-        native = subprocess.run([args.kavelsim, "run", scenario, "--trace", "-"], cwd=args.source,
-                                capture_output=True, timeout=BROWSER_SECONDS)
-        address = "file://" + os.path.abspath(args.page) + "#scenario=" + encoded(os.path.join(args.source, scenario))
-        profile = os.path.join(args.work, "profile-replay")
-        # Headless Chromium's virtual time can run out while the page still compiles its WebAssembly on a
-        # loaded machine, and the DOM is dumped unfinished (data-done still empty): such a dump is taken
-        # again, up to six times, and said. A finished page is judged as it stands.
-        for attempt in range(1, DUMP_ATTEMPTS + 1):
-            shutil.rmtree(profile, ignore_errors=True)
-            began = time.monotonic()
-            dump = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom",
-                                                                         address],
-                                  capture_output=True, text=True, timeout=BROWSER_SECONDS)
-            seconds = time.monotonic() - began
-            done = re.search(r'<body[^>]*data-done="([^"]*)"', dump.stdout)
-            if done is not None and done.group(1) != "":
-                break
-            print(f"page_test: {scenario}: the page was dumped before it finished (attempt {attempt})")
-        inside = re.search(r'data-replay-ms="([0-9]+)"', dump.stdout)
-        trace = pre(dump.stdout, "trace")
-        if done is None or done.group(1) != str(native.returncode):
-            failures.append(f"{scenario}: data-done {done.group(1) if done else None}, kavelsim exits {native.returncode}")
-        if trace != native.stdout.decode("utf-8"):
-            failures.append(f"{scenario}: the page's trace is not kavelsim's")
-        messages = pre(dump.stdout, "expectations") or ""
-        folders = r"/(?:dev/shm|tmp)/kavelsim-[0-9a-f]+"
-        if re.sub(folders, "SIM", messages.replace("scenario.scn", scenario)) != \
-                re.sub(folders, "SIM", native.stderr.decode("utf-8")):
-            failures.append(f"{scenario}: the page's expectations are not kavelsim's messages")
-        print(f"page_test: {scenario}: exit {done.group(1) if done else None}, "
-              f"{len((trace or '').splitlines())} trace lines; the replay took "
-              f"{inside.group(1) if inside else '?'} ms in the page, {seconds:.1f} s with the browser's start")
-        if args.bench:
-            with open(os.path.join(args.work, "benchmark.txt"), "a") as record:
-                record.write(f"{scenario}\t{inside.group(1) if inside else '?'} ms in the page\t{seconds:.2f} s in all\n")
+        native = native_run(args, scenario)
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            address = address_of(args.page, read.read())
+        dom, seconds = dump(binary, os.path.join(args.work, "profile-replay"), address)
+        failures += judge(dom, scenario, "scenario.scn", native)
+        inside = re.search(r'data-replay-ms="([0-9]+)"', dom)
+        print(f"page_test: {scenario}: exit {native[0]}, {len(native[1].splitlines())} trace lines; "
+              f"{inside.group(1) if inside else '?'} ms of the page's virtual clock, {seconds:.1f} s with the browser's start")
+    if args.bench:
+        failures += bench(args, binary)
     for failure in failures:
         print("page_test: " + failure, file=sys.stderr)
     return 1 if failures else 0
+
+
+def bench(args, binary):
+    """Each scenario replayed in a page driven through the DevTools protocol, where the page's clock is
+    the real one (under --virtual-time-budget it is virtual): the milliseconds of the replay itself."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-bench"))
+    try:
+        for scenario in args.scenario:
+            with open(os.path.join(args.source, scenario), "rb") as read:
+                address = address_of(args.page, read.read())
+            tools.open(address)
+            if not tools.wait("document.body && document.body.dataset.done !== ''", BROWSER_SECONDS):
+                failures.append(f"{scenario}: the timed replay did not finish")
+                continue
+            took = tools.evaluate("document.body.dataset.replayMs")
+            print(f"page_test: {scenario}: the replay took {took} ms in the page")
+            with open(os.path.join(args.work, "benchmark.txt"), "a") as record:
+                record.write(f"{scenario}\t{took} ms in the page\n")
+    finally:
+        tools.close()
+    return failures
 
 
 class DevTools:
@@ -294,7 +334,7 @@ def live(args):
         tools.click_element("#end")
         if not tools.wait("document.body.dataset.flight === 'ended'", 20):
             failures.append("the flight did not end")
-        saved = tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini')")
+        saved = tools.evaluate("window.kavelPage.keptState()")
         if not saved or "[System]" not in saved:
             failures.append(f"no Kavel.ini was kept at the end of the flight: {saved!r}")
     finally:
@@ -309,7 +349,7 @@ def live(args):
         opened = tools.evaluate("window.kavelPage.openedState")
         if not saved or opened != saved:
             failures.append("the second visit's flight does not start from the Kavel.ini the first one saved")
-        if tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini')") != saved:
+        if tools.evaluate("window.kavelPage.keptState()") != saved:
             failures.append("the kept Kavel.ini is not there on the next visit")
         failures += tow_arrives(tools, args.work)
     finally:
@@ -321,9 +361,228 @@ def live(args):
     return 1 if failures else 0
 
 
+
+PASSES = 5
+DUMPERS = 3  # browsers at once: the machine is shared
+CORRUPTED_AT = 1310720  # where strings on the program's stack once overwrote its function tables
+LARGEST = 64 * 1024 * 1024
+
+
+def padded(source, size):
+    """tug_levers.scn grown to `size` bytes with comment lines, its answer unchanged."""
+    with open(os.path.join(source, "tests/sim/outputs/render/tug_levers.scn"), "rb") as read:
+        head = read.read()
+    line = b"# " + b"padding " * 12 + b"\n"
+    body = line * ((size - len(head)) // len(line))
+    return head + body + b"#" * (size - len(head) - len(body) - 1) + b"\n"
+
+
+def passes(args, binary):
+    """Every shipped scenario dumped PASSES times at the contract's budget, a few browsers at once: every
+    dump finished and kavelsim's."""
+    from concurrent.futures import ThreadPoolExecutor
+    natives = {scenario: native_run(args, scenario) for scenario in args.scenario}
+    jobs = [(n, scenario) for n in range(PASSES) for scenario in args.scenario]
+
+    def one(job):
+        n, scenario = job
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            address = address_of(args.page, read.read())
+        profile = os.path.join(args.work, f"profile-pass-{n}-{scenario.replace('/', '_')}")
+        dom, _ = dump(binary, profile, address)
+        shutil.rmtree(profile, ignore_errors=True)
+        return [f"pass {n + 1}: {problem}" for problem in judge(dom, scenario, "scenario.scn", natives[scenario])]
+
+    with ThreadPoolExecutor(DUMPERS) as pool:
+        found = [problem for problems in pool.map(one, jobs) for problem in problems]
+    print(f"page_test: {len(jobs)} dumps of {len(args.scenario)} scenarios, {len(found)} problems")
+    return found
+
+
+def hostile(args, binary):
+    """Bytes that are not text, and sizes past the program's stack: the page answers as kavelsim does. The
+    fixtures go in by the address of a headless dump; the large ones, longer than a command line holds,
+    by the address through the DevTools protocol and by kavelPage.replay, the documented DevTools way."""
+    failures = []
+    folder = os.path.join(args.source, "tests/browser/hostile")
+    for name in sorted(os.listdir(folder)):
+        scenario = os.path.join("tests/browser/hostile", name)
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            data = read.read()
+        dom, _ = dump(binary, os.path.join(args.work, "profile-hostile"), address_of(args.page, data))
+        found = judge(dom, scenario, "scenario.scn", native_run(args, scenario))
+        print(f"page_test: {scenario} ({len(data)} bytes) in the address: {found or 'as kavelsim'}")
+        failures += found
+    tools = DevTools(binary, os.path.join(args.work, "profile-large"))
+    try:
+        for size in (CORRUPTED_AT, CORRUPTED_AT + 200000):
+            data = padded(args.source, size)
+            scenario = os.path.join(args.work, f"padded-{size}.scn")
+            with open(scenario, "wb") as kept:
+                kept.write(data)
+            native = native_run(args, scenario)
+            for way in ("address", "replay"):
+                if way == "address":
+                    tools.open(address_of(args.page, data))
+                else:
+                    tools.open("file://" + os.path.abspath(args.page))
+                    tools.wait("document.body && document.body.dataset.flight === 'flying'")
+                    tools.evaluate(f"window.kavelPage.replay('padded.scn', {json.dumps(base64.b64encode(data).decode())})")
+                if not tools.wait("document.body && document.body.dataset.done !== ''", BROWSER_SECONDS):
+                    failures.append(f"{scenario} by the {way}: unfinished")
+                    continue
+                dom = tools.evaluate("document.documentElement.outerHTML")
+                found = judge(dom, scenario, "scenario.scn" if way == "address" else "padded.scn", native)
+                print(f"page_test: {size} bytes by the {way}: {found or 'as kavelsim'}")
+                failures += found
+    finally:
+        tools.close()
+    return failures
+
+
+class Page:
+    """The live page in a DevTools session, with its file pickers."""
+
+    def __init__(self, tools):
+        self.tools = tools
+
+    def pick(self, selector, path):
+        document = self.tools.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = self.tools.send("DOM.querySelector", {"nodeId": document, "selector": selector})["nodeId"]
+        self.tools.send("DOM.setFileInputFiles", {"files": [os.path.abspath(path)], "nodeId": node})
+
+    def status(self):
+        return self.tools.evaluate("document.getElementById('status').textContent")
+
+    def kept(self):
+        kept = self.tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini.bytes')")
+        return None if kept is None else base64.b64decode(kept)
+
+
+def picked_runs(args, binary):
+    """The picker's way in: 64 MiB as kavelsim answers it, a run that never ends shows its progress and
+    stops, and a new run clears the last one's results."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-picked"))
+    page = Page(tools)
+    try:
+        tools.open("file://" + os.path.abspath(args.page))
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        largest = os.path.join(args.work, "largest.scn")
+        with open(largest, "wb") as kept:
+            kept.write(padded(args.source, LARGEST))
+        page.pick("#scenario-file", largest)
+        if not tools.wait("document.body.dataset.mode === 'replay' && document.body.dataset.run === 'done'", 280):
+            failures.append(f"the picked {LARGEST}-byte scenario did not finish: {page.status()}")
+        else:
+            code, trace, messages = native_run(args, largest)
+            if tools.evaluate("document.body.dataset.done") != str(code) or \
+                    tools.evaluate("document.getElementById('trace').textContent") != trace.decode("utf-8", "replace"):
+                failures.append(f"the picked {LARGEST}-byte scenario is not answered as kavelsim answers it")
+            if not tools.evaluate("document.getElementById('timeline').textContent").strip():
+                failures.append("the picked scenario's replay shows no timeline of its own")
+            if tools.evaluate("getComputedStyle(document.getElementById('end')).display !== 'none' && "
+                              "document.getElementById('end').offsetParent !== null"):
+                failures.append("the replay view shows the live flight's controls")
+        endless = os.path.join(args.work, "endless.scn")
+        with open(endless, "w") as kept:
+            kept.write("run 2147483647\n")
+        page.pick("#scenario-file", endless)
+        tools.wait("document.body.dataset.run === 'running'", 20)
+        if tools.evaluate("document.getElementById('trace').textContent + document.body.dataset.done") != "":
+            failures.append("a new run did not clear the last one's trace")
+        if not tools.wait("Number((document.body.dataset.progress || '0/0').split('/')[0]) > 100000", 60):
+            failures.append(f"the endless run shows no progress: {page.status()}")
+        if "endless.scn" not in page.status():
+            failures.append(f"the status does not say what runs: {page.status()!r}")
+        tools.click_element("#stop")
+        if not tools.wait("document.body.dataset.run === 'stopped'", 10):
+            failures.append("the endless run did not stop")
+        tools.click_element("#back-live")
+        if not tools.wait("document.body.dataset.mode === 'live' && document.body.dataset.flight === 'flying'", 20):
+            failures.append("the live flight did not come back after the replay")
+    finally:
+        tools.close()
+    return failures
+
+
+def kept_state(args, binary):
+    """Kavel.ini kept as bytes, an import during a flight kept over the flight's own saving, a refusal
+    said with the size, the same file picked twice heard twice, and a broken kept file offered a fresh
+    start on a page that is not blank."""
+    failures = []
+    profile = os.path.join(args.work, "profile-state")
+    shutil.rmtree(profile, ignore_errors=True)
+    url = "file://" + os.path.abspath(args.page)
+    imported = b"[Crew]\r\nCaptain=\xC0\xC1\xC2 \xFF\r\nVirtCrewBI=1\r\n"
+    ini = os.path.join(args.work, "Kavel.ini")
+    with open(ini, "wb") as kept:
+        kept.write(imported)
+    huge = os.path.join(args.work, "huge.ini")
+    with open(huge, "wb") as kept:
+        kept.write(b"[Crew]\r\n" + b"X" * (5 * 1000 * 1000) + b"\r\n")
+    tools = DevTools(binary, profile)
+    page = Page(tools)
+    try:
+        tools.open(url)
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        page.pick("#import-ini", ini)
+        if not tools.wait(f"localStorage.getItem('kavelsys/Kavel.ini.bytes') === {json.dumps(base64.b64encode(imported).decode())}", 10):
+            failures.append(f"the imported Kavel.ini is not kept byte for byte: {page.kept()!r}")
+        tools.click_element("#end")
+        tools.wait("document.body.dataset.flight === 'ended'", 20)
+        if page.kept() != imported:
+            failures.append("the flight's end overwrote the Kavel.ini imported during it")
+        if "imported during it" not in page.status():
+            failures.append(f"the end of the flight does not say what became of the import: {page.status()!r}")
+        page.pick("#import-ini", huge)
+        if not tools.wait("/refused/.test(document.getElementById('status').textContent)", 20) or "5,000,010" not in page.status():
+            failures.append(f"a refused import is not said with its size: {page.status()!r}")
+        if page.kept() != imported:
+            failures.append("a refused import changed the kept Kavel.ini")
+        tools.evaluate("localStorage.setItem('kavelsys/Kavel.ini.bytes', btoa('[Crew]'))")
+        page.pick("#import-ini", ini)
+        if not tools.wait(f"localStorage.getItem('kavelsys/Kavel.ini.bytes') === {json.dumps(base64.b64encode(imported).decode())}", 10):
+            failures.append("the same Kavel.ini picked a second time was not imported")
+        tools.evaluate("localStorage.setItem('kavelsys/Kavel.ini.bytes', '%%% not base64 %%%')")
+    finally:
+        tools.close()
+    tools = DevTools(binary, profile)
+    try:
+        tools.open(url)
+        if not tools.wait("document.body && !document.getElementById('fresh').hidden", 60):
+            failures.append("a broken kept Kavel.ini does not offer a fresh start")
+        elif not tools.evaluate("document.getElementById('gauges').offsetParent !== null && "
+                                "document.getElementById('fresh-why').textContent.length > 0"):
+            failures.append("a broken kept Kavel.ini leaves the page without its words")
+        tools.click_element("#fresh-start")
+        if not tools.wait("document.body.dataset.flight === 'flying'", 60):
+            failures.append("the fresh start did not fly")
+    finally:
+        tools.close()
+    return failures
+
+
+def truth(args):
+    """The page people can trust: hostile bytes and sizes, every shipped scenario dumped PASSES times with
+    no unfinished dump, the picker's runs and the kept Kavel.ini."""
+    binary = chromium()
+    os.makedirs(args.work, exist_ok=True)
+    failures = page_itself(args.page)
+    for step in (hostile, kept_state, picked_runs, passes):
+        found = step(args, binary)
+        print(f"page_test: {step.__name__}: {'as it should be' if not found else str(len(found)) + ' problems'}", flush=True)
+        failures += found
+    for failure in failures:
+        print("page_test: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=["build", "replay", "live"])
+    parser.add_argument("step", choices=["build", "replay", "live", "truth"])
     parser.add_argument("--source")
     parser.add_argument("--page")
     parser.add_argument("--kavelsim")
@@ -334,7 +593,7 @@ def main():
     if args.step != "build" and not os.path.exists(args.page or ""):
         print(f"page_test: no page at {args.page}: the browser.build test makes it", file=sys.stderr)
         return 1
-    return {"build": build, "replay": replay, "live": live}[args.step](args)
+    return {"build": build, "replay": replay, "live": live, "truth": truth}[args.step](args)
 
 
 if __name__ == "__main__":

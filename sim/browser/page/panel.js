@@ -1,49 +1,161 @@
 // The panel page. The WebAssembly program carried above is the module and kavelsim's host: this script
 // only draws what the host hands it, takes the user's clicks and values to it, plays the sounds the
 // module asks for and keeps Kavel.ini in the browser's storage. With #scenario=<base64url> in the
-// address the page replays that scenario instead (the trace, the expectations, data-done = exit code).
+// address the page replays that scenario instead (the trace, the expectations, data-done = exit code),
+// at once on the page's own thread, so that headless Chromium's virtual time counts all of it. A
+// scenario the user picks (or one handed to kavelPage.replay through the DevTools protocol, for a
+// scenario longer than an address holds) replays in a worker, with its progress and a stop.
 "use strict";
 (function () {
   var body = document.body;
   var payload = document.getElementById("payload").textContent.trim();
   var $ = function (id) { return document.getElementById(id); };
-  var STATE_KEY = "kavelsys/Kavel.ini";
+  var R = kavelReplay;
+  // The kept Kavel.ini's bytes, in base64; the text an earlier page kept under the old key is moved
+  // there on the first visit.
+  var STATE_KEY = "kavelsys/Kavel.ini.bytes";
+  var OLD_STATE_KEY = "kavelsys/Kavel.ini";
   // The crew flies the panel with the page's first flight; a kept Kavel.ini says what it says.
-  var FIRST_STATE = "[Crew]\r\nVirtCrewBI=1\r\nVirtCrew2P=1\r\n";
+  var FIRST_STATE = R.bytesOfText("[Crew]\r\nVirtCrewBI=1\r\nVirtCrew2P=1\r\n");
   // The page's own flight is a shipped scenario, carried in the page beside the program.
   var LIVE_NAME = $("live-flight").dataset.name;
-  var LIVE_SCENARIO = $("live-flight").textContent;
+  var LIVE_SCENARIO = R.bytesOfText($("live-flight").textContent);
   var TRACE_LINES = 600;
   var STAND_IN_SECONDS = 0.4;
 
   var page = window.kavelPage = { audioNodes: 0, flights: 0 };
 
   function status(text) { $("status").textContent = text; }
+  function sizeWords(bytes) {
+    return bytes >= 1048576 ? (bytes / 1048576).toFixed(1) + " MiB (" + bytes.toLocaleString("en") + " bytes)"
+                            : bytes.toLocaleString("en") + " bytes";
+  }
+  // A file picker that hears the same file picked again.
+  function onPick(input, use) {
+    input.addEventListener("change", function () {
+      var files = Array.prototype.slice.call(input.files);
+      input.value = "";
+      if (files.length) use(files);
+    });
+  }
 
   // --- Replay ---------------------------------------------------------------------------------------
   function showReplay(result) {
     $("trace").textContent = result.trace;
     $("expectations").textContent = result.messages;
+    $("timeline").textContent = result.timeline || "";
     body.dataset.done = String(result.code);
   }
+  function clearResults() {
+    ["trace", "expectations", "timeline"].forEach(function (id) { $(id).textContent = ""; });
+    body.dataset.done = "";
+  }
 
+  // At once, on this thread: design.md's contract for a headless browser's dump.
   function replayFromAddress(encoded) {
     body.dataset.mode = "replay";
-    var text;
+    var bytes;
     try {
-      text = kavelReplay.textOfBase64url(encoded);
+      bytes = R.bytesOfBase64url(encoded);
     } catch (error) {
-      showReplay({ code: 2, trace: "", messages: "kavelsim: cannot read the scenario in the page's address: " + error + "\n" });
+      showReplay({ code: 2, trace: "", messages: "kavelsim: cannot read the scenario in the page's address: " + error.message + "\n" });
       return;
     }
     var began = performance.now();
-    kavelReplay.run(KavelsimProgram, payload, "scenario.scn", text).then(function (result) {
-      body.dataset.replayMs = String(Math.round(performance.now() - began));
-      showReplay(result);
-    }, function (error) {
-      showReplay({ code: 4, trace: "", messages: "kavelsim: " + error + "\n" });
-    });
+    try {
+      R.run(KavelsimProgram, payload, "scenario.scn", bytes).then(function (result) {
+        // The page's clock: headless Chromium's virtual one under --virtual-time-budget.
+        body.dataset.replayMs = String(Math.round(performance.now() - began));
+        showReplay(result);
+      }, function (error) {
+        showReplay({ code: 4, trace: "", messages: "kavelsim: " + error + "\n" });
+      });
+    } catch (error) {
+      showReplay({ code: 4, trace: "", messages: "kavelsim: the program did not start: " + error + "\n" });
+    }
   }
+
+  // A replay in a worker of its own: the program's script, the replay script and the worker's, with
+  // the compiled program handed over. Stopping it ends the worker.
+  var replaying = null;
+  function workerSource() {
+    return [$("program").textContent, $("replay").textContent, $("worker").textContent].join("\n;\n");
+  }
+  function replayInWorker(name, bytes) {
+    stopReplay(false);
+    leaveLive();
+    clearResults();
+    body.dataset.mode = "replay";
+    body.dataset.run = "running";
+    body.dataset.progress = "";
+    $("replay-name").textContent = name;
+    $("stop").hidden = false;
+    $("progress").hidden = false;
+    $("progress").value = 0;
+    status("replaying " + name + " (" + sizeWords(bytes.length) + "): reading it");
+    var url = URL.createObjectURL(new Blob([workerSource()], { type: "text/javascript" }));
+    var worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    var run = replaying = { worker: worker, name: name, tick: 0, ticks: 0 };
+    var settle;
+    var done = new Promise(function (resolve) { settle = resolve; });
+    run.settle = settle;
+    worker.onmessage = function (event) {
+      if (replaying !== run) return;
+      var said = event.data;
+      if (said.progress) {
+        run.tick = said.progress[0];
+        run.ticks = said.progress[1];
+        run.rate = said.progress[2];
+        body.dataset.progress = run.tick + "/" + run.ticks;
+        $("progress").max = Math.max(1, run.ticks);
+        $("progress").value = run.tick;
+        status("replaying " + name + ": tick " + run.tick.toLocaleString("en") + " of " + run.ticks.toLocaleString("en") +
+               " (" + timeWords(run.rate > 0 ? run.tick / run.rate : 0) + " of simulated time)");
+        return;
+      }
+      var result = said.result || { code: 4, trace: "", messages: "kavelsim: " + said.error + "\n", timeline: "" };
+      endReplay(run);
+      showReplay(result);
+      body.dataset.run = "done";
+      status(name + " replayed: exit " + result.code + (result.code === 0 ? ", every expectation holds" : result.code === 1 ?
+             ", expectations failed" : ", see the messages"));
+      settle(result.code);
+    };
+    worker.onerror = function (event) {
+      if (replaying !== run) return;
+      endReplay(run);
+      showReplay({ code: 4, trace: "", messages: "kavelsim: the replay's worker failed: " + (event.message || "?") + "\n" });
+      body.dataset.run = "done";
+      status(name + ": the replay's worker failed");
+      settle(4);
+    };
+    worker.postMessage({ program: R.program(payload), name: name, bytes: bytes }, [bytes.buffer]);
+    return done;
+  }
+  function endReplay(run) {
+    run.worker.terminate();
+    if (replaying === run) replaying = null;
+    $("stop").hidden = true;
+    $("progress").hidden = true;
+  }
+  function stopReplay(say) {
+    if (!replaying) return;
+    var run = replaying;
+    endReplay(run);
+    body.dataset.run = "stopped";
+    if (say) status(run.name + " stopped at tick " + run.tick.toLocaleString("en") + " of " + run.ticks.toLocaleString("en") +
+                    ": nothing of it is shown, as kavelsim writes its trace when a run ends");
+    run.settle(null);
+  }
+  $("stop").addEventListener("click", function () { stopReplay(true); });
+
+  // The DevTools way in, for a scenario longer than an address holds: `await kavelPage.replay(NAME,
+  // BASE64)` (or a Uint8Array of its bytes) gives kavelsim's exit code, with the page's <pre>s filled.
+  page.replay = function (name, bytes) {
+    if (typeof bytes === "string") bytes = R.bytesOfBase64url(bytes.replace(/\+/g, "-").replace(/\//g, "_"));
+    return replayInWorker(String(name), new Uint8Array(bytes));
+  };
 
   // --- Sound ----------------------------------------------------------------------------------------
   var audio = { context: null, files: {}, buffers: {}, words: {}, plays: {} };
@@ -134,9 +246,9 @@
     audio.plays = {};
   }
 
-  $("voices").addEventListener("change", function (event) {
+  onPick($("voices"), function (files) {
     var count = 0;
-    Array.prototype.forEach.call(event.target.files, function (file) {
+    files.forEach(function (file) {
       var path = (file.webkitRelativePath || file.name).replace(/\\/g, "/");
       var at = path.toLowerCase().indexOf("gauges/");
       if (at < 0) return;
@@ -148,31 +260,83 @@
   });
 
   // --- Kavel.ini in the browser's storage -------------------------------------------------------------
+  // Its bytes as they are: the module writes Windows-1251 as readily as ASCII.
+  function base64OfBytes(bytes) {
+    var binary = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  }
+  // {bytes}, null when none is kept, or {broken: why} when what is kept cannot be read.
   function keptState() {
-    try { return window.localStorage.getItem(STATE_KEY); } catch (error) { return null; }
+    try {
+      var kept = window.localStorage.getItem(STATE_KEY);
+      if (kept !== null) return { bytes: R.bytesOfBase64url(kept.replace(/\+/g, "-").replace(/\//g, "_")) };
+      var old = window.localStorage.getItem(OLD_STATE_KEY);
+      if (old === null) return null;
+      var bytes = R.bytesOfText(old);
+      window.localStorage.setItem(STATE_KEY, base64OfBytes(bytes));
+      window.localStorage.removeItem(OLD_STATE_KEY);
+      return { bytes: bytes };
+    } catch (error) {
+      return { broken: error.message || String(error) };
+    }
   }
-  function keepState(text) {
-    try { window.localStorage.setItem(STATE_KEY, text); } catch (error) { status("the browser keeps no Kavel.ini"); }
+  // True when the browser kept it; otherwise the refusal is said, with the size.
+  function keepState(bytes, what) {
+    try {
+      window.localStorage.setItem(STATE_KEY, base64OfBytes(bytes));
+      window.localStorage.removeItem(OLD_STATE_KEY);
+      return true;
+    } catch (error) {
+      status("the browser refused to keep " + what + " (" + sizeWords(bytes.length) + "): " + (error.message || error) +
+             "; the Kavel.ini kept before stays");
+      body.dataset.stateRefused = String(bytes.length);
+      return false;
+    }
   }
-  $("export-ini").addEventListener("click", function () {
-    var text = keptState();
-    if (text === null) { status("no Kavel.ini kept yet: end a flight first"); return; }
+  function forgetState() {
+    try {
+      window.localStorage.removeItem(STATE_KEY);
+      window.localStorage.removeItem(OLD_STATE_KEY);
+    } catch (error) { /* nothing kept */ }
+  }
+  function download(bytes, name) {
     var link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
-    link.download = "Kavel.ini";
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = name;
     link.click();
+  }
+  page.keptState = function () { var kept = keptState(); return kept && kept.bytes ? R.textOfBytes(kept.bytes) : null; };
+  $("export-ini").addEventListener("click", function () {
+    var kept = keptState();
+    if (kept === null) { status("no Kavel.ini kept yet: end a flight first"); return; }
+    if (kept.broken) { status("the kept Kavel.ini cannot be read: " + kept.broken); return; }
+    download(kept.bytes, "Kavel.ini");
   });
-  $("import-ini").addEventListener("change", function (event) {
-    var file = event.target.files[0];
-    if (!file) return;
-    file.text().then(function (text) { keepState(text); status("Kavel.ini imported: the next flight starts from it"); });
+  onPick($("import-ini"), function (files) {
+    var file = files[0];
+    file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      if (!keepState(bytes, file.name)) return;
+      var during = flight && !flight.ended;
+      if (during) flight.stateImported = true;
+      status(file.name + " imported (" + sizeWords(bytes.length) + "): " + (during ?
+        "the flight under way keeps flying on the file it started with, and its end will not overwrite the import; the next flight starts from it" :
+        "the next flight starts from it"));
+    });
   });
 
   // --- Live -----------------------------------------------------------------------------------------
   var flight = null;
 
   function call(name, result, types, values) { return flight.program.ccall(name, result, types, values); }
-  function text(pointer) { return pointer ? flight.program.UTF8ToString(pointer) : ""; }
+  // An answer of the program's as text (JSON, words), read by its size.
+  function text(pointer) { var bytes = R.answer(flight.program, pointer); return bytes ? R.textOfBytes(bytes) : ""; }
+  // A file of the flight's simulator folder, its bytes; null when there is none.
+  function readFile(program, path) {
+    return R.withBytes(program, R.bytesOfText(path), function (at, size) { return R.answer(program, program._kavel_read_file(at, size)); });
+  }
+  function stateFileOf(program) { return R.textOfBytes(R.answer(program, program._kavel_state_file_path())); }
 
   function clockText(tick) {
     var seconds = Math.floor(tick / flight.rate);
@@ -186,7 +350,8 @@
       if (!pointer) return;
       var width = flight.program._kavel_picture_width();
       var height = flight.program._kavel_picture_height();
-      var pixels = new Uint8ClampedArray(flight.program.HEAPU8.slice(pointer, pointer + width * height * 4));
+      var pixels = new Uint8ClampedArray(R.answer(flight.program, pointer).buffer);
+      if (pixels.length !== width * height * 4) return;
       var picture = gauge.picture;
       picture.width = width;
       picture.height = height;
@@ -411,34 +576,88 @@
     stopEverySound();
     flight.ended = true;
     $("expectations").textContent = text(flight.program._kavel_live_messages());
-    var state = flight.program.ccall("kavel_read_file", "number", ["string"], [text(flight.program._kavel_state_file_path())]);
-    if (state) keepState(text(state));
+    var saved = readFile(flight.program, stateFileOf(flight.program));
+    var words = "flight ended (exit " + code + ")";
+    if (flight.stateImported) {
+      words += "; the Kavel.ini imported during it is kept, and the one this flight saved was set aside";
+    } else if (saved && keepState(saved, "the Kavel.ini this flight saved")) {
+      words += "; Kavel.ini kept in this browser";
+    }
     body.dataset.flight = "ended";
     body.dataset.done = String(code);
     $("end").hidden = true;
     $("again").hidden = false;
-    status("flight ended (exit " + code + "); Kavel.ini kept in this browser");
+    if (!body.dataset.stateRefused || flight.stateImported) status(words);
+  }
+
+  // The kept Kavel.ini cannot be flown: said, with its export and a fresh start offered.
+  function offerFreshStart(why) {
+    $("fresh").hidden = false;
+    $("fresh-why").textContent = why;
+    body.dataset.flight = "refused";
+  }
+  $("fresh-export").addEventListener("click", function () {
+    var kept = keptState();
+    if (kept && kept.bytes) download(kept.bytes, "Kavel.ini");
+  });
+  $("fresh-start").addEventListener("click", function () {
+    forgetState();
+    $("fresh").hidden = true;
+    fly(LIVE_NAME, LIVE_SCENARIO);
+  });
+
+  function openFlight(program, name, scenario, state) {
+    return R.withBytes(program, R.bytesOfText(name), function (nameAt, nameSize) {
+      return R.withBytes(program, scenario, function (at, size) {
+        return R.withBytes(program, state, function (stateAt, stateSize) {
+          return program._kavel_live_open(nameAt, nameSize, at, size, stateAt, stateSize, 1);
+        });
+      });
+    });
   }
 
   function fly(name, scenario) {
     if (flight && !flight.ended) endFlight();
+    stopReplay(false);
+    body.dataset.mode = "live";
     body.dataset.flight = "starting";
-    body.dataset.done = "";
-    $("trace").textContent = "";
-    $("timeline").textContent = "";
-    $("expectations").textContent = "";
-    kavelReplay.start(KavelsimProgram, payload).then(function (program) {
-      var state = keptState();
+    clearResults();
+    page.liveTrace = "";
+    $("fresh").hidden = true;
+    var kept = keptState();
+    if (kept && kept.broken) {
+      offerFreshStart("The Kavel.ini this browser keeps cannot be read (" + kept.broken + ").");
+      status("the kept Kavel.ini cannot be read");
+      return;
+    }
+    var state = kept ? kept.bytes : FIRST_STATE;
+    var started;
+    try {
+      started = R.start(KavelsimProgram, payload);
+    } catch (error) {
+      status("the program did not start: " + error);
+      return;
+    }
+    started.then(function (program) {
+      var code;
       flight = { program: program, ended: false, paused: false, owed: 0, lastFrame: performance.now(), timelineAt: 0,
-                 imageChanges: -1, controls: [] };
-      var code = call("kavel_live_open", "number", ["string", "string", "string"], [name, scenario, state === null ? FIRST_STATE : state]);
-      page.openedState = text(program.ccall("kavel_read_file", "number", ["string"], [text(program._kavel_state_file_path())]));
+                 imageChanges: -1, controls: [], name: name, stateImported: false };
+      try {
+        code = openFlight(program, name, scenario, state);
+      } catch (error) {
+        code = 4;
+        flight.failure = String(error);
+      }
+      page.openedState = R.textOfBytes(readFile(program, stateFileOf(program)) || new Uint8Array(0));
       if (code !== 0) {
         flight.ended = true;
-        $("expectations").textContent = text(program._kavel_live_messages());
+        var messages = flight.failure ? "kavelsim: the program stopped: " + flight.failure + "\n" : text(program._kavel_live_messages());
+        $("expectations").textContent = messages;
         body.dataset.done = String(code);
         body.dataset.flight = "refused";
-        status("the scenario cannot be flown (exit " + code + ")");
+        status(name + " cannot be flown (exit " + code + ")");
+        if (kept) offerFreshStart("The flight did not start with the Kavel.ini this browser keeps (" + sizeWords(state.length) +
+                                  "): " + (messages.trim() || "exit " + code) + ".");
         return;
       }
       flight.rate = program._kavel_live_rate();
@@ -454,10 +673,37 @@
       $("end").hidden = false;
       $("again").hidden = true;
       $("run").textContent = "Pause";
+      $("live-name").textContent = name;
       refresh(true);
-      status("");
+      status("flying " + name + " live");
     }, function (error) { status("the program did not start: " + error); });
   }
+
+  // A picked scenario's replay sets the live flight aside, paused, until the user comes back to it.
+  var liveHeld = null;
+  function leaveLive() {
+    if (!flight || flight.ended || body.dataset.mode !== "live") return;
+    liveHeld = { paused: flight.paused, trace: $("trace").textContent, expectations: $("expectations").textContent };
+    flight.paused = true;
+  }
+  $("back-live").addEventListener("click", function () {
+    stopReplay(false);
+    clearResults();
+    body.dataset.mode = "live";
+    if (!flight) { fly(LIVE_NAME, LIVE_SCENARIO); return; }
+    if (liveHeld && !flight.ended) {
+      $("trace").textContent = liveHeld.trace;
+      $("expectations").textContent = liveHeld.expectations;
+      flight.paused = liveHeld.paused;
+      flight.lastFrame = performance.now();
+      refresh(true);
+      status("back to " + flight.name + (flight.paused ? ", paused" : ""));
+    } else {
+      $("expectations").textContent = text(flight.program._kavel_live_messages());
+      status(flight.name + " has ended: fly it again or pick a scenario");
+    }
+    liveHeld = null;
+  });
 
   $("run").addEventListener("click", function () {
     if (!flight || flight.ended) return;
@@ -467,18 +713,19 @@
   $("end").addEventListener("click", endFlight);
   $("again").addEventListener("click", function () { fly(LIVE_NAME, LIVE_SCENARIO); });
   var picked = null;
-  $("scenario-file").addEventListener("change", function (event) {
-    var file = event.target.files[0];
-    if (!file) return;
-    file.text().then(function (scenario) {
-      picked = { name: file.name, text: scenario };
+  onPick($("scenario-file"), function (files) {
+    var file = files[0];
+    file.arrayBuffer().then(function (buffer) {
+      picked = { name: file.name, bytes: new Uint8Array(buffer) };
       $("fly-picked").hidden = false;
-      if (flight && !flight.ended) endFlight();
-      kavelReplay.run(KavelsimProgram, payload, file.name, scenario).then(showReplay);
-      status(file.name + " replayed; fly it live if you like");
+      replayInWorker(file.name, picked.bytes.slice());
     });
   });
-  $("fly-picked").addEventListener("click", function () { if (picked) fly(picked.name, picked.text); });
+  $("fly-picked").addEventListener("click", function () {
+    if (!picked) return;
+    if (flight && !flight.ended) status("the live flight " + flight.name + " ends (Kavel.ini kept) to fly " + picked.name);
+    fly(picked.name, picked.bytes);
+  });
   // Leaving the page ends the flight as closing the simulator does: the cockpit state is saved.
   window.addEventListener("pagehide", endFlight);
 
