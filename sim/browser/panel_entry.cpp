@@ -38,7 +38,7 @@ LiveSession& live() {
   return session;
 }
 
-enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kImages };
+enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kTiles, kUnanswered, kImages };
 
 std::size_t answerSize = 0;
 
@@ -192,6 +192,10 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_live_panel() { return kept(kPanel, live()
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_images(int instance) {
   return kept(kImages, live().images(static_cast<std::size_t>(instance < 0 ? 0 : instance)));
 }
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_tiles() { return kept(kTiles, live().tilesJson()); }
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_unanswered() { return kept(kUnanswered, live().unansweredJson()); }
+// The simulator's answers to the crew's key events (sim/interface/key_answers.h): on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void kavel_live_answer_keys(int on) { live().answerKeys(on != 0); }
 EMSCRIPTEN_KEEPALIVE double kavel_live_image_changes() { return static_cast<double>(live().imageChanges()); }
 // The page's player says a play ran to its end, so that the wave channel is free again.
 EMSCRIPTEN_KEEPALIVE void kavel_live_sound_ended(double play) {
