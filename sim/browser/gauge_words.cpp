@@ -41,7 +41,6 @@ std::string crewPhaseWords(const CrewFollower& crew) {
 }
 
 void GaugeWords::consume(const EffectRecord& record) {
-  if (record.source == kCrewGauge) crewSeen_ = true;
   crew_.see(record);
   Moment moment = describe(record);
   auto& lanes = latest_[std::string(record.source)];
@@ -55,7 +54,7 @@ std::vector<std::string> GaugeWords::lines(const std::string& gauge) const {
   if (gauge == kCrewGauge) out.push_back(crewPhaseWords(crew_));
   const auto found = latest_.find(gauge);
   if (found == latest_.end()) {
-    if (gauge != kCrewGauge || !crewSeen_) out.push_back("nothing yet");
+    if (gauge != kCrewGauge) out.push_back("nothing yet");
     return out;
   }
   std::vector<const Said*> said;

@@ -34,7 +34,6 @@ class GaugeWords final : public EffectConsumer {
   };
   double rate_;
   CrewFollower crew_;
-  bool crewSeen_ = false;
   std::map<std::string, std::map<Lane, Said>, std::less<>> latest_;  // per gauge, per kind of moment
 };
 

@@ -276,7 +276,7 @@ def tow_arrives(tools, work):
     tools.click_element(PARKING_BRAKE)
     if not tools.wait(f"!document.querySelector('{PARKING_BRAKE}').checked", 20):
         failures.append("the parking brake did not come off")
-    scale = tools.evaluate(f"document.querySelector('{TUG}').width / 160")
+    scale = tools.evaluate(f"document.querySelector('{TUG}').getBoundingClientRect().width / 160")
     tools.click_element(TUG, 30, 10, scale)  # direction lever: forward
     tools.evaluate("document.getElementById('speed').value = '100'")
     # The tow starts some five minutes of flight after the lever and takes about three more.
@@ -308,7 +308,7 @@ def live(args):
             raise RuntimeError("the live flight did not start: " + str(tools.evaluate("document.body.outerHTML.slice(0, 400)")))
         if not tools.wait(f"document.querySelector('{TUG}').dataset.images === '1,1'", 20):
             failures.append("the tug's levers are not at neutral and centre after the first ticks")
-        scale = tools.evaluate(f"document.querySelector('{TUG}').width / 160")
+        scale = tools.evaluate(f"document.querySelector('{TUG}').getBoundingClientRect().width / 160")
         tools.click_element(TUG, 30, 70, scale)  # direction lever: back
         tools.click_element(TUG, 70, 50, scale)  # steering lever: left
         if not tools.wait(f"document.querySelector('{TUG}').dataset.images === '0,0'", 20):
@@ -565,13 +565,171 @@ def kept_state(args, binary):
     return failures
 
 
+def key(tools, name, code):
+    for kind in ("keyDown", "keyUp"):
+        event = {"type": kind, "key": name, "code": name, "windowsVirtualKeyCode": code}
+        if kind == "keyDown" and name == "Enter":
+            event["text"] = "\r"
+        tools.send("Input.dispatchKeyEvent", event)
+
+
+def shoot(tools, work, name, shots):
+    shot = base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"})["data"])
+    for folder in [work] + ([shots] if shots else []):
+        with open(os.path.join(folder, name), "wb") as picture:
+            picture.write(shot)
+
+
+def screens(args, binary):
+    """The live page on a phone (390 px) and a wide screen (2560 px) at twice the pixel density: no
+    sideways scroll, the tug within the window and its canvas and the map sharp; every other gauge a
+    labelled tile in kavelsim's words; the tug's areas outlined with their action under the pointer,
+    which shows a hand only over them; Tab reaches each area and Enter clicks it; the simulator answers
+    the crew's autopilot key. Screenshots in the work folder (and --shots)."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-screens"))
+    try:
+        for width, height in ((390, 844), (2560, 1440)):
+            tools.open("about:blank")
+            tools.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 2,
+                                                              "mobile": width < 600})
+            tools.send("Page.navigate", {"url": "file://" + os.path.abspath(args.page)})
+            if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+                failures.append(f"{width} px: the live flight did not start")
+                continue
+            tools.wait(f"document.querySelector('{TUG}').dataset.images === '1,1'", 20)
+            time.sleep(1)
+            sideways = tools.evaluate("document.documentElement.scrollWidth - window.innerWidth")
+            if sideways > 0:
+                failures.append(f"{width} px: the page scrolls {sideways} px sideways")
+            tug = tools.evaluate(f"(function(){{var c=document.querySelector('{TUG}'), r=c.getBoundingClientRect();"
+                                 "return [r.left, r.right, r.width, c.width];})()")
+            if tug[0] < 0 or tug[1] > width:
+                failures.append(f"{width} px: the tug's picture leaves the window ({tug[0]:.0f} to {tug[1]:.0f})")
+            if abs(tug[3] - round(tug[2] * 2)) > 1:
+                failures.append(f"{width} px: the tug's canvas has {tug[3]} pixels for {tug[2]:.0f} px at 2x")
+            fine = tools.evaluate("(function(){var c=document.getElementById('map'), r=c.getBoundingClientRect();"
+                                  "return Math.abs(c.width - Math.round(r.width * 2)) <= 1 && r.right <= window.innerWidth;})()")
+            if not fine:
+                failures.append(f"{width} px: the map is not sharp at 2x or leaves the window")
+            tiles = tools.evaluate("Array.from(document.querySelectorAll('.gauge.tile')).map(function(t){"
+                                   "return [t.dataset.gauge, t.querySelector('.name').textContent, t.querySelector('.lines').textContent];})")
+            named = {tile[0]: tile for tile in tiles}
+            for gauge in ("Crew", "Stewardess", "AI9", "Aircond", "Pan", "Squawk", "Sound"):
+                if gauge not in named or named[gauge][1] != gauge or not named[gauge][2].strip():
+                    failures.append(f"{width} px: {gauge} is not a labelled tile with words: {named.get(gauge)}")
+            if "Crew" in named and "phase" not in named["Crew"][2]:
+                failures.append(f"{width} px: the crew's tile does not say its phase: {named['Crew'][2]!r}")
+            if tools.evaluate(f"document.querySelector('{TUG}').closest('.tile') !== null"):
+                failures.append("the tug, which has a picture of its own, is shown as a tile")
+            shoot(tools, args.work, f"panel-{width}.png", args.shots)
+        # Hover: the first area outlined with its caption, the hand only over areas.
+        area = tools.evaluate("(function(){var r=document.querySelector('.area').getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+        tools.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": area[0], "y": area[1]})
+        hovered = tools.evaluate("(function(){var a=document.querySelector('.area'), c=a.querySelector('.caption');"
+                                 "return [getComputedStyle(a).borderTopColor, getComputedStyle(c).display, c.textContent,"
+                                 "getComputedStyle(a).cursor];})()")
+        if hovered[1] == "none" or hovered[0] in ("rgba(0, 0, 0, 0)", "transparent") or hovered[3] != "pointer":
+            failures.append(f"the area under the pointer is not outlined with its caption and a hand: {hovered}")
+        if hovered[2] != "tug: direction lever forward":
+            failures.append(f"the tug's first area is captioned {hovered[2]!r}")
+        shoot(tools, args.work, "panel-hover.png", args.shots)
+        if tools.evaluate(f"getComputedStyle(document.querySelector('{TUG}')).cursor") != "default" or \
+                tools.evaluate("getComputedStyle(document.querySelector('.gauge.tile')).cursor") == "pointer":
+            failures.append("the pointer shows a hand where the panel has no mouse area")
+        # Keyboard: Tab until an area has the focus, then Enter on the direction lever's "back".
+        tools.evaluate("document.activeElement && document.activeElement.blur()")
+        reached = []
+        for _ in range(60):
+            key(tools, "Tab", 9)
+            focused = tools.evaluate("document.activeElement.className === 'area' ? document.activeElement.getAttribute('aria-label') : ''")
+            if focused:
+                reached.append(focused)
+            if focused == "tug: direction lever back":
+                break
+        if len([r for r in reached if r.startswith("tug: ")]) < 3:
+            failures.append(f"Tab does not reach the tug's areas one by one: {reached}")
+        key(tools, "Enter", 13)
+        if not tools.wait(f"document.querySelector('{TUG}').dataset.images.split(',')[0] === '0'", 20):
+            failures.append("Enter on the direction lever's back did not move the lever: " +
+                            str(tools.evaluate(f"document.querySelector('{TUG}').dataset.images")))
+        # The crew's autopilot master key is answered: the autopilot engages and the key is not listed.
+        tools.click_element(CREW_BUTTON)
+        tools.evaluate("document.getElementById('speed').value = '100'")
+        tools.evaluate("document.getElementById('more').open = true; var s = document.getElementById('values-search');"
+                       "s.value = 'autopilot'; s.dispatchEvent(new Event('input'))")
+        shown = "Array.from(document.querySelectorAll('#values .value')).filter(function(v){return !v.hidden;})"
+        if not tools.wait(f"{shown}.some(function(v){{return /token 619/.test(v.textContent) && v.querySelector('input').value === '1';}})", 90):
+            failures.append("the autopilot (token 619) does not show 1 after the crew's key: " +
+                            str(tools.evaluate(f"{shown}.map(function(v){{return v.textContent + '=' + v.querySelector('input').value;}})")))
+        if tools.evaluate("/\\(66379\\)/.test(document.getElementById('unanswered').textContent)"):
+            failures.append("the autopilot master key is listed as unanswered")
+        if tools.evaluate(f"{shown}.length") >= tools.evaluate("document.querySelectorAll('#values .value').length"):
+            failures.append("the search of the values does not narrow them")
+        tools.evaluate("document.getElementById('speed').value = '1'")
+    finally:
+        tools.close()
+    return failures
+
+
+def recordings(args, binary):
+    """Sound: without voices (headless Chromium has none) the page says it plays a tone with the words;
+    a picked recording is decoded and played (its buffer's length and channels are the WAV's)."""
+    import struct
+    import wave
+    failures = []
+    folder = os.path.join(args.work, "recordings")
+    os.makedirs(folder, exist_ok=True)
+    listed = subprocess.run([args.kavelsim, "recordings"], capture_output=True, text=True).stdout.splitlines()
+    rate, frames = 22050, 11025  # half a second, mono
+    for line in listed:
+        path = line.split("\t")[0]
+        name = os.path.join(folder, os.path.basename(path))
+        with wave.open(name, "wb") as recording:
+            recording.setnchannels(1)
+            recording.setsampwidth(2)
+            recording.setframerate(rate)
+            recording.writeframes(b"".join(struct.pack("<h", (i * 37) % 2000 - 1000) for i in range(frames)))
+    tools = DevTools(binary, os.path.join(args.work, "profile-sound"))
+    page = Page(tools)
+    try:
+        tools.open("file://" + os.path.abspath(args.page))
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        voices = tools.evaluate("speechSynthesis.getVoices().length")
+        said = tools.evaluate("document.getElementById('sound-status').textContent")
+        if voices == 0 and ("no voices" not in said or tools.evaluate("document.body.dataset.sound") != "tone"):
+            failures.append(f"without voices the page does not say it plays a tone with the words: {said!r}")
+        document = tools.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = tools.send("DOM.querySelector", {"nodeId": document, "selector": "#voices"})["nodeId"]
+        tools.send("DOM.setFileInputFiles", {"files": [os.path.abspath(folder)], "nodeId": node})  # the folder, as a person picks it
+        if not tools.wait("/recordings from your folder/.test(document.getElementById('sound-status').textContent)", 20):
+            failures.append("the picked recordings are not said")
+        tools.click_element(CREW_BUTTON)
+        tools.evaluate("document.getElementById('speed').value = '100'")
+        if not tools.wait("window.kavelPage.lastRecording !== undefined", 90):
+            failures.append("no picked recording played")
+        else:
+            played = tools.evaluate("window.kavelPage.lastRecording")
+            if abs(played["duration"] - frames / rate) > 0.01 or played["channels"] != 1:
+                failures.append(f"the played buffer is not the picked WAV's: {played}")
+            print(f"page_test: played {played}")
+        tools.evaluate("document.getElementById('speed').value = '1'")
+    finally:
+        tools.close()
+    return failures
+
+
 def truth(args):
     """The page people can trust: hostile bytes and sizes, every shipped scenario dumped PASSES times with
     no unfinished dump, the picker's runs and the kept Kavel.ini."""
     binary = chromium()
     os.makedirs(args.work, exist_ok=True)
     failures = page_itself(args.page)
-    for step in (hostile, kept_state, picked_runs, passes):
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    for step in (screens, recordings, hostile, kept_state, picked_runs, passes):
         found = step(args, binary)
         print(f"page_test: {step.__name__}: {'as it should be' if not found else str(len(found)) + ' problems'}", flush=True)
         failures += found
@@ -589,6 +747,7 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--scenario", action="append", default=[])
     parser.add_argument("--bench", action="store_true")
+    parser.add_argument("--shots", help="truth: keep the screenshots here too (docs/images)")
     args = parser.parse_args()
     if args.step != "build" and not os.path.exists(args.page or ""):
         print(f"page_test: no page at {args.page}: the browser.build test makes it", file=sys.stderr)

@@ -158,7 +158,8 @@
   };
 
   // --- Sound ----------------------------------------------------------------------------------------
-  var audio = { context: null, files: {}, buffers: {}, words: {}, plays: {} };
+  var audio = { context: null, files: {}, byName: {}, count: 0, buffers: {}, words: {}, plays: {} };
+  var SAID_LINES = 6;
 
   function audioContext() {
     if (!audio.context) {
@@ -171,6 +172,27 @@
   }
 
   function soundKey(path) { return path.replace(/\\/g, "/").toLowerCase(); }
+  function baseName(key) { return key.slice(key.lastIndexOf("/") + 1); }
+
+  // Which sound the page can give, said on the page: the user's recordings, the browser's voices for
+  // the words, or a tone with the words written out where the browser has no voices (headless ones).
+  function voices() { return window.speechSynthesis ? window.speechSynthesis.getVoices() : []; }
+  function soundStatus() {
+    var spoken = voices();
+    body.dataset.sound = spoken.length ? "voices" : "tone";
+    var stand = spoken.length ? "a short tone, and the browser's voice " + spoken[0].name + " speaks the words" :
+                "a short tone, with the words written below: this browser has no voices to speak them";
+    $("sound-status").textContent = (audio.count ? audio.count + " recordings from your folder; a recording it lacks: " :
+                                     "Stand-in sounds (pick a recordings folder for the real ones): ") + stand + ".";
+  }
+  if (window.speechSynthesis) window.speechSynthesis.addEventListener("voiceschanged", soundStatus);
+  function sayWords(words) {
+    var list = $("said");
+    var item = element("li");
+    item.textContent = (flight ? clockText(flight.program._kavel_live_next_tick()) + " " : "") + words;
+    list.insertBefore(item, list.firstChild);
+    while (list.children.length > SAID_LINES) list.removeChild(list.lastChild);
+  }
 
   function started(node) {
     page.audioNodes += 1;
@@ -183,7 +205,7 @@
     var context = audioContext();
     if (!context) return null;
     var key = soundKey(path);
-    var file = audio.files[key];
+    var file = audio.files[key.replace(/^.*?gauges\//, "gauges/")] || audio.byName[baseName(key)];
     var holder = { node: null, stopped: false, playing: true };
     var finish = function () {
       var stopped = holder.stopped;
@@ -196,6 +218,8 @@
         if (holder.stopped) return;
         var node = context.createBufferSource();
         node.buffer = buffer;
+        page.lastRecording = { path: path, file: file.name, duration: buffer.duration, channels: buffer.numberOfChannels,
+                               sampleRate: buffer.sampleRate };
         node.loop = loop;
         node.onended = finish;
         node.connect(context.destination);
@@ -214,7 +238,10 @@
     if (!loop) tone.stop(context.currentTime + STAND_IN_SECONDS);
     holder.node = started(tone);
     var words = audio.words[key.replace(/^.*?gauges\//, "gauges/")];
-    if (words && window.speechSynthesis && !loop) window.speechSynthesis.speak(new SpeechSynthesisUtterance(words));
+    if (words && !loop) {
+      if (voices().length) window.speechSynthesis.speak(new SpeechSynthesisUtterance(words));
+      sayWords("\u201c" + words + "\u201d" + (voices().length ? "" : " (a tone: no voice to speak it)"));
+    }
     return holder;
   }
 
@@ -246,17 +273,22 @@
     audio.plays = {};
   }
 
+  // A recordings folder (its files found by their path from "Gauges/"), or loose files found by name.
   onPick($("voices"), function (files) {
-    var count = 0;
+    audio.files = {};
+    audio.byName = {};
+    audio.count = 0;
     files.forEach(function (file) {
-      var path = (file.webkitRelativePath || file.name).replace(/\\/g, "/");
-      var at = path.toLowerCase().indexOf("gauges/");
-      if (at < 0) return;
-      audio.files[soundKey(path.slice(at))] = file;
-      count += 1;
+      var path = soundKey(file.webkitRelativePath || file.name);
+      if (!/\.wav$/.test(path)) return;
+      var at = path.indexOf("gauges/");
+      if (at >= 0) audio.files[path.slice(at)] = file;
+      audio.byName[baseName(path)] = file;
+      audio.count += 1;
     });
     audio.buffers = {};
-    status(count + " recordings from the folder");
+    status(audio.count + " recordings picked");
+    soundStatus();
   });
 
   // --- Kavel.ini in the browser's storage -------------------------------------------------------------
@@ -338,60 +370,140 @@
   }
   function stateFileOf(program) { return R.textOfBytes(R.answer(program, program._kavel_state_file_path())); }
 
-  function clockText(tick) {
-    var seconds = Math.floor(tick / flight.rate);
-    var minutes = Math.floor(seconds / 60);
-    return String(minutes).padStart(2, "0") + ":" + String(seconds % 60).padStart(2, "0");
+  function timeWords(seconds) {
+    var whole = Math.max(0, Math.floor(seconds));
+    var minutes = Math.floor(whole / 60) % 60;
+    var rest = whole % 60;
+    return Math.floor(whole / 3600) + ":" + String(minutes).padStart(2, "0") + ":" + String(rest).padStart(2, "0");
+  }
+  function clockText(tick) { return timeWords(tick / flight.rate); }
+  function element(tag, className) {
+    var made = document.createElement(tag);
+    if (className) made.className = className;
+    return made;
+  }
+  var density = function () { return window.devicePixelRatio || 1; };
+  // A canvas as sharp as the screen: its pixels follow its size on the page times the pixel density.
+  function sharpen(canvas, draw) {
+    var fit = function () {
+      var box = canvas.getBoundingClientRect();
+      var width = Math.max(1, Math.round(box.width * density()));
+      var height = Math.max(1, Math.round(box.height * density()));
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        if (flight && !flight.ended) draw();
+      }
+    };
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(canvas);
+    fit();
   }
 
+  // --- Gauges: pictures with their mouse areas, or tiles of words ---------------------------------
+  var PICTURE_SCALE = 2;  // a gauge's picture at most this many screen pixels a bitmap pixel
+  function drawGauge(gauge, index) {
+    var pointer = flight.program._kavel_live_picture(index);
+    if (!pointer) return;
+    var width = flight.program._kavel_picture_width();
+    var height = flight.program._kavel_picture_height();
+    var bytes = R.answer(flight.program, pointer);
+    if (bytes.length !== width * height * 4) return;
+    var picture = gauge.picture;
+    picture.width = width;
+    picture.height = height;
+    picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(bytes.buffer), width, height), 0, 0);
+    var context = gauge.canvas.getContext("2d");
+    context.imageSmoothingEnabled = false;
+    context.clearRect(0, 0, gauge.canvas.width, gauge.canvas.height);
+    context.drawImage(picture, 0, 0, gauge.canvas.width, gauge.canvas.height);
+  }
   function drawGauges() {
     flight.gauges.forEach(function (gauge, index) {
-      var pointer = flight.program._kavel_live_picture(index);
-      if (!pointer) return;
-      var width = flight.program._kavel_picture_width();
-      var height = flight.program._kavel_picture_height();
-      var pixels = new Uint8ClampedArray(R.answer(flight.program, pointer).buffer);
-      if (pixels.length !== width * height * 4) return;
-      var picture = gauge.picture;
-      picture.width = width;
-      picture.height = height;
-      picture.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
-      var context = gauge.canvas.getContext("2d");
-      context.imageSmoothingEnabled = false;
-      context.clearRect(0, 0, gauge.canvas.width, gauge.canvas.height);
-      context.drawImage(picture, 0, 0, gauge.canvas.width, gauge.canvas.height);
-      gauge.canvas.dataset.images = text(flight.program._kavel_live_images(index));
+      if (gauge.canvas) drawGauge(gauge, index);
+      gauge.box.dataset.images = text(flight.program._kavel_live_images(index));
+      if (gauge.canvas) gauge.canvas.dataset.images = gauge.box.dataset.images;
     });
+  }
+  function clickGauge(name, x, y) {
+    audioContext();
+    if (flight && !flight.ended) call("kavel_live_click", null, ["string", "number", "number"], [name, x, y]);
   }
 
   function makeGauges(list) {
     var holder = $("gauges");
     holder.textContent = "";
-    return list.map(function (gauge) {
-      var scale = gauge.width >= 40 ? 2 : 8;
-      var box = document.createElement("div");
-      box.className = "gauge";
-      var canvas = document.createElement("canvas");
-      canvas.width = Math.max(1, gauge.width) * scale;
-      canvas.height = Math.max(1, gauge.height) * scale;
-      canvas.dataset.gauge = gauge.name;
-      canvas.title = gauge.areas.length ? gauge.name + ": click its areas" : gauge.name;
-      canvas.addEventListener("click", function (event) {
-        var x = Math.floor(event.offsetX / scale);
-        var y = Math.floor(event.offsetY / scale);
-        audioContext();
-        if (flight && !flight.ended) call("kavel_live_click", null, ["string", "number", "number"], [gauge.name, x, y]);
-      });
-      var name = document.createElement("div");
-      name.className = "name";
-      name.textContent = gauge.name;
-      box.appendChild(canvas);
-      box.appendChild(name);
+    return list.map(function (gauge, index) {
+      var box = element("figure", gauge.picture ? "gauge" : "gauge tile");
+      box.dataset.gauge = gauge.name;
+      var caption = element("figcaption", "name");
+      caption.textContent = gauge.name;
+      var made = { name: gauge.name, box: box, canvas: null, lines: null };
+      if (gauge.picture) {
+        var frame = element("div", "frame");
+        frame.style.aspectRatio = gauge.width + " / " + gauge.height;
+        frame.style.maxWidth = gauge.width * PICTURE_SCALE + "px";
+        var canvas = element("canvas");
+        canvas.dataset.gauge = gauge.name;
+        canvas.setAttribute("role", "img");
+        canvas.setAttribute("aria-label", "the " + gauge.name + " gauge as the module draws it");
+        frame.appendChild(canvas);
+        // A click beside the areas still goes to the module, whose hit test finds no area.
+        var at = function (event) {
+          var box = frame.getBoundingClientRect();
+          return [Math.floor((event.clientX - box.left) / box.width * gauge.width),
+                  Math.floor((event.clientY - box.top) / box.height * gauge.height)];
+        };
+        canvas.addEventListener("click", function (event) { var xy = at(event); clickGauge(gauge.name, xy[0], xy[1]); });
+        gauge.areas.forEach(function (area, n) {
+          var button = element("button", "area");
+          button.type = "button";
+          button.dataset.area = String(n + 1);
+          button.setAttribute("aria-label", area[4]);
+          button.style.left = area[0] / gauge.width * 100 + "%";
+          button.style.top = area[1] / gauge.height * 100 + "%";
+          button.style.width = (area[2] - area[0]) / gauge.width * 100 + "%";
+          button.style.height = (area[3] - area[1]) / gauge.height * 100 + "%";
+          var words = element("span", "caption");
+          words.textContent = area[4];
+          button.appendChild(words);
+          // From the mouse, at its point; from the keyboard (no point), at the area's middle.
+          button.addEventListener("click", function (event) {
+            var xy = event.detail > 0 ? at(event) : [Math.floor((area[0] + area[2]) / 2), Math.floor((area[1] + area[3]) / 2)];
+            clickGauge(gauge.name, xy[0], xy[1]);
+          });
+          frame.appendChild(button);
+        });
+        box.appendChild(frame);
+        made.canvas = canvas;
+        made.picture = document.createElement("canvas");
+        box.appendChild(caption);
+        holder.appendChild(box);
+        sharpen(canvas, function () { drawGauge(made, index); });
+        return made;
+      }
+      // A gauge whose bitmap only gives its size: what it does, in kavelsim's words.
+      box.appendChild(caption);
+      made.lines = element("ul", "lines");
+      made.lines.setAttribute("aria-live", "polite");
+      box.appendChild(made.lines);
       holder.appendChild(box);
-      return { name: gauge.name, canvas: canvas, picture: document.createElement("canvas") };
+      return made;
+    });
+  }
+  function showTiles() {
+    var tiles = JSON.parse(text(flight.program._kavel_live_tiles()));
+    tiles.forEach(function (tile, index) {
+      var gauge = flight.gauges[index];
+      if (!gauge || !gauge.lines) return;
+      var now = tile.lines.join("\n");
+      if (gauge.lines.dataset.words === now) return;
+      gauge.lines.dataset.words = now;
+      gauge.lines.textContent = "";
+      tile.lines.forEach(function (line) { var item = element("li"); item.textContent = line; gauge.lines.appendChild(item); });
     });
   }
 
+  // --- The panel's other controls and every value the module reads ---------------------------------
   function setValue(control, value) {
     if (!flight || flight.ended) return;
     audioContext();
@@ -402,113 +514,213 @@
     if (control.token !== undefined) return call("kavel_live_token", "number", ["number"], [control.token]);
     return call("kavel_live_var", "number", ["string"], [control.variable]);
   }
+  function valueWords(value, unit) {
+    var shown = Math.abs(value) >= 1000 ? Math.round(value) : Math.round(value * 100) / 100;
+    return String(shown) + (unit ? " " + unit : "");
+  }
+  var controlNumber = 0;
+  function controlId() { controlNumber += 1; return "control-" + controlNumber; }
 
   function makeControls() {
     var holder = $("controls");
     holder.textContent = "";
     var reference = JSON.parse(text(flight.program._kavel_controls()));
-    var titled = function (element, control) {
-      element.title = (control.unit ? control.unit + ": " : "") + control.note;
-      return element;
-    };
     flight.controls = reference.strip.map(function (control) {
-      var box = document.createElement("div");
-      box.className = "control";
+      var box = element("div", "control");
       holder.appendChild(box);
-      var element;
+      var note = (control.unit ? control.unit + ": " : "") + control.note;
+      var what = control.variable !== undefined ? control.variable : "token " + control.token;
+      var input;
       if (control.kind === "press") {
-        element = titled(document.createElement("button"), control);
-        element.type = "button";
-        element.textContent = control.label;
-        element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
-        element.addEventListener("click", function () { setValue(control, control.high); });
-        box.appendChild(element);
+        input = element("button");
+        input.type = "button";
+        input.textContent = control.label;
+        input.title = note;
+        input.dataset.control = what;
+        input.addEventListener("click", function () { setValue(control, control.high); });
+        box.appendChild(input);
         return { control: control, show: function () {} };
       }
-      var label = titled(document.createElement("label"), control);
-      label.textContent = control.label + " ";
+      var label = element("label");
+      label.textContent = control.label + (control.unit ? " (" + control.unit + ")" : "");
+      label.title = note;
+      input = element("input");
+      input.id = controlId();
+      input.dataset.control = what;
+      input.title = note;
+      label.htmlFor = input.id;
       if (control.kind === "switch") {
-        element = document.createElement("input");
-        element.type = "checkbox";
-        element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
-        element.addEventListener("change", function () { setValue(control, element.checked ? control.high : control.low); });
-        label.appendChild(element);
+        input.type = "checkbox";
+        input.addEventListener("change", function () { setValue(control, input.checked ? control.high : control.low); });
+        box.appendChild(input);
         box.appendChild(label);
-        return { control: control, show: function (value) { element.checked = value === control.high; } };
+        return { control: control, show: function (value) { input.checked = value === control.high; } };
       }
-      element = document.createElement("input");
-      element.type = "range";
-      element.min = control.low;
-      element.max = control.high;
-      element.dataset.control = control.variable !== undefined ? control.variable : "token " + control.token;
-      var shown = document.createElement("output");
-      element.addEventListener("input", function () { setValue(control, Number(element.value)); });
-      label.appendChild(element);
-      label.appendChild(shown);
+      input.type = "range";
+      input.min = control.low;
+      input.max = control.high;
+      input.step = "any";
+      var shown = element("output");
+      shown.htmlFor = input.id;
+      input.addEventListener("input", function () { setValue(control, Number(input.value)); });
       box.appendChild(label);
+      box.appendChild(input);
+      box.appendChild(shown);
       return { control: control, show: function (value) {
-        if (document.activeElement !== element) element.value = value;
-        shown.textContent = String(Math.round(value * 10) / 10);
+        if (document.activeElement !== input) input.value = value;
+        shown.textContent = valueWords(value, control.unit);
+        input.setAttribute("aria-valuetext", shown.textContent);
       } };
     });
     var values = $("values");
     values.textContent = "";
-    var add = function (name, note, control) {
-      var label = document.createElement("label");
-      label.textContent = name;
-      label.title = note;
-      var input = document.createElement("input");
+    flight.values = [];
+    var add = function (name, note, control, unit) {
+      var row = element("div", "value");
+      var input = element("input");
       input.type = "number";
+      input.step = "any";
+      input.id = controlId();
       input.title = note;
+      var label = element("label");
+      label.htmlFor = input.id;
+      label.textContent = name + (unit ? " (" + unit + ")" : "");
+      label.title = note;
       input.addEventListener("change", function () { setValue(control, Number(input.value)); });
-      values.appendChild(label);
-      values.appendChild(input);
+      row.appendChild(label);
+      row.appendChild(input);
+      values.appendChild(row);
+      flight.values.push({ row: row, input: input, control: control, words: (name + " " + note).toLowerCase() });
     };
-    reference.variables.forEach(function (entry) { add(entry.name, entry.note, { variable: entry.name }); });
+    reference.variables.forEach(function (entry) { add(entry.name, entry.note, { variable: entry.name }, ""); });
     reference.tokens.forEach(function (entry) {
-      add(entry.name + " (token " + entry.id + ")", entry.unit + ": " + entry.note, { token: entry.id });
+      add(entry.name + " (token " + entry.id + ")", entry.unit + ": " + entry.note, { token: entry.id }, entry.unit);
+    });
+    filterValues();
+  }
+  function filterValues() {
+    if (!flight || !flight.values) return;
+    var wanted = $("values-search").value.trim().toLowerCase();
+    flight.values.forEach(function (value) { value.row.hidden = wanted !== "" && value.words.indexOf(wanted) < 0; });
+  }
+  $("values-search").addEventListener("input", filterValues);
+  function showValues() {
+    if (!$("more").open) return;
+    flight.values.forEach(function (value) {
+      if (value.row.hidden || document.activeElement === value.input) return;
+      value.input.value = String(currentValue(value.control));
     });
   }
 
-  // The map as the program frames it, in the canvas's own pixels: the route files near the aircraft
-  // (their rows, anchors and arrival ellipses), the track coloured by the ground model's mode, and
-  // the aircraft with its nose.
+  // The key events the crew sends that nothing on the panel answers, and the simulator's answers.
+  $("answer-keys").addEventListener("change", function () {
+    if (flight && !flight.ended) flight.program._kavel_live_answer_keys($("answer-keys").checked ? 1 : 0);
+  });
+  function showUnanswered() {
+    var keys = JSON.parse(text(flight.program._kavel_live_unanswered()));
+    var list = $("unanswered");
+    var now = JSON.stringify(keys);
+    if (list.dataset.keys === now) return;
+    list.dataset.keys = now;
+    list.textContent = "";
+    keys.forEach(function (key) {
+      var item = element("li");
+      item.textContent = (key.name || "key") + " (" + key.id + "): " + key.count.toLocaleString("en") + " times since " +
+                         clockText(key.first);
+      list.appendChild(item);
+    });
+    if (!keys.length) list.appendChild(element("li")).textContent = "none so far";
+  }
+
+  // --- The map, as the report draws it --------------------------------------------------------------
+  // In the canvas's own pixels (the program frames it): the route files near the aircraft (their rows
+  // and points, anchors and arrival ellipses), the track coloured by the ground model's mode, the
+  // aircraft with its nose, a scale bar in metres and the north arrow.
   var MODE_COLOURS = { idle: "#8a9299", push: "#d0691f", tow: "#1f5fd0" };
+  function niceMetres(most) {
+    var step = Math.pow(10, Math.floor(Math.log10(Math.max(most, 1e-9))));
+    return most >= 5 * step ? 5 * step : most >= 2 * step ? 2 * step : step;
+  }
   function drawMap() {
     var canvas = $("map");
-    var map = JSON.parse(text(flight.program.ccall("kavel_live_map", "number", ["number", "number"], [canvas.width, canvas.height])));
+    var box = canvas.getBoundingClientRect();
+    var width = Math.max(1, box.width);
+    var height = Math.max(1, box.height);
+    var map = JSON.parse(text(flight.program.ccall("kavel_live_map", "number", ["number", "number"], [width, height])));
     var context = canvas.getContext("2d");
-    context.clearRect(0, 0, canvas.width, canvas.height);
+    context.setTransform(canvas.width / width, 0, 0, canvas.height / height, 0, 0);
+    context.clearRect(0, 0, width, height);
     context.lineWidth = 1.5;
+    context.font = "11px system-ui, sans-serif";
     map.routes.forEach(function (route) {
       context.strokeStyle = "#6b7f99";
+      context.fillStyle = "#6b7f99";
       route.rows.forEach(function (row) {
         context.beginPath();
-        context.moveTo(row[4], row[5]);
-        context.lineTo(row[2], row[3]);
-        context.lineTo(row[0], row[1]);
+        for (var p = row.length - 2; p >= 0; p -= 2) {
+          if (p === row.length - 2) context.moveTo(row[p], row[p + 1]); else context.lineTo(row[p], row[p + 1]);
+        }
         context.lineTo(route.anchor[0], route.anchor[1]);
         context.stroke();
+        for (p = 0; p < row.length; p += 2) {
+          context.beginPath();
+          context.arc(row[p], row[p + 1], 2.5, 0, 2 * Math.PI);
+          context.fill();
+        }
       });
       context.strokeStyle = "#d0342c";
       context.beginPath();
       context.ellipse(route.anchor[0], route.anchor[1], Math.max(1, route.ellipse[0]), Math.max(1, route.ellipse[1]), 0, 0, 2 * Math.PI);
       context.stroke();
-    });
-    context.lineWidth = 2;
-    for (var i = 1; i < map.track.length; i++) {
-      context.strokeStyle = MODE_COLOURS[map.track[i][2]] || MODE_COLOURS.idle;
+      context.fillStyle = "#d0342c";
       context.beginPath();
-      context.moveTo(map.track[i - 1][0], map.track[i - 1][1]);
-      context.lineTo(map.track[i][0], map.track[i][1]);
+      context.moveTo(route.anchor[0], route.anchor[1] - 5);
+      context.lineTo(route.anchor[0] + 5, route.anchor[1]);
+      context.lineTo(route.anchor[0], route.anchor[1] + 5);
+      context.lineTo(route.anchor[0] - 5, route.anchor[1]);
+      context.fill();
+      context.fillText("anchor of " + route.name, route.anchor[0] + 8, route.anchor[1] - 6);
+    });
+    // One path for each stretch of one mode, however long the track.
+    context.lineWidth = 2;
+    var track = map.track;
+    for (var i = 1; i < track.length;) {
+      var mode = track[i][2];
+      context.strokeStyle = MODE_COLOURS[mode] || MODE_COLOURS.idle;
+      context.beginPath();
+      context.moveTo(track[i - 1][0], track[i - 1][1]);
+      for (; i < track.length && track[i][2] === mode; i++) context.lineTo(track[i][0], track[i][1]);
       context.stroke();
     }
     canvas.dataset.nearestMetres = map.nearest ? String(map.nearest.metres) : "";
     canvas.dataset.routes = String(map.routes.length);
-    if (!map.aircraft) return;
-    var heading = map.aircraft[2] * Math.PI / 180;
+    canvas.dataset.trackPoints = String(track.length);
+    // The scale bar, about a quarter of the width, and the north arrow.
     context.fillStyle = "#1d2328";
     context.strokeStyle = "#1d2328";
+    if (map.metresPerPixel > 0) {
+      var metres = niceMetres(width / 4 * map.metresPerPixel);
+      var pixels = metres / map.metresPerPixel;
+      var left = width - pixels - 12;
+      context.lineWidth = 2;
+      context.beginPath();
+      context.moveTo(left, height - 22);
+      context.lineTo(left, height - 18);
+      context.lineTo(left + pixels, height - 18);
+      context.lineTo(left + pixels, height - 22);
+      context.stroke();
+      context.fillText(metres.toLocaleString("en") + " m", left, height - 26);
+      canvas.dataset.scaleMetres = String(metres);
+    }
+    context.beginPath();
+    context.moveTo(width - 16, 10);
+    context.lineTo(width - 21, 24);
+    context.lineTo(width - 11, 24);
+    context.fill();
+    context.fillText("N", width - 20, 36);
+    if (!map.aircraft) return;
+    var heading = map.aircraft[2] * Math.PI / 180;
+    context.lineWidth = 2;
     context.beginPath();
     context.arc(map.aircraft[0], map.aircraft[1], 4, 0, 2 * Math.PI);
     context.fill();
@@ -517,7 +729,7 @@
     context.lineTo(map.aircraft[0] + 16 * Math.sin(heading), map.aircraft[1] - 16 * Math.cos(heading));
     context.stroke();
     context.fillStyle = "#404a55";
-    context.fillText(map.words + (map.nearest ? ", " + map.nearest.metres + " m from the anchor" : ""), 8, canvas.height - 8);
+    $("map-words").textContent = map.words + (map.nearest ? ", " + map.nearest.metres + " m from the anchor of " + map.nearest.name : "");
   }
 
   function appendTrace(lines) {
@@ -544,6 +756,9 @@
     flight.controls.forEach(function (shown) { shown.show(currentValue(shown.control)); });
     if (withTimeline) {
       drawMap();
+      showTiles();
+      showValues();
+      showUnanswered();
       var pre = $("timeline");
       pre.textContent = text(flight.program._kavel_live_timeline());
       pre.scrollTop = pre.scrollHeight;
@@ -661,6 +876,8 @@
         return;
       }
       flight.rate = program._kavel_live_rate();
+      program._kavel_live_answer_keys($("answer-keys").checked ? 1 : 0);
+      soundStatus();
       flight.gauges = makeGauges(JSON.parse(text(program._kavel_live_panel())));
       makeControls();
       var recordings = text(program._kavel_recordings()).split("\n");
@@ -734,6 +951,7 @@
     replayFromAddress(hash.slice("#scenario=".length));
   } else {
     body.dataset.mode = "live";
+    sharpen($("map"), drawMap);
     fly(LIVE_NAME, LIVE_SCENARIO);
     window.setInterval(frame, FRAME_MS);
   }
