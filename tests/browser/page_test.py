@@ -573,8 +573,15 @@ def key(tools, name, code):
         tools.send("Input.dispatchKeyEvent", event)
 
 
-def shoot(tools, work, name, shots):
-    shot = base64.b64decode(tools.send("Page.captureScreenshot", {"format": "png"})["data"])
+def shoot(tools, work, name, shots, selector=None):
+    """A screenshot into the work folder, and into `shots` (the docs' pictures) when given; of the element
+    `selector` alone when given, at one pixel a pixel."""
+    params = {"format": "png"}
+    if selector:
+        box = tools.evaluate(f"(function(){{var r=document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+                             "return [r.left + window.scrollX, r.top + window.scrollY, r.width, r.height];})()")
+        params["clip"] = {"x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}
+    shot = base64.b64decode(tools.send("Page.captureScreenshot", params)["data"])
     for folder in [work] + ([shots] if shots else []):
         with open(os.path.join(folder, name), "wb") as picture:
             picture.write(shot)
@@ -622,7 +629,7 @@ def screens(args, binary):
                 failures.append(f"{width} px: the crew's tile does not say its phase: {named['Crew'][2]!r}")
             if tools.evaluate(f"document.querySelector('{TUG}').closest('.tile') !== null"):
                 failures.append("the tug, which has a picture of its own, is shown as a tile")
-            shoot(tools, args.work, f"panel-{width}.png", args.shots)
+            shoot(tools, args.work, f"panel-{width}.png", args.shots if width < 600 else None)
         # Hover: the first area outlined with its caption, the hand only over areas.
         area = tools.evaluate("(function(){var r=document.querySelector('.area').getBoundingClientRect();"
                               "return [r.left + r.width / 2, r.top + r.height / 2];})()")
@@ -634,7 +641,7 @@ def screens(args, binary):
             failures.append(f"the area under the pointer is not outlined with its caption and a hand: {hovered}")
         if hovered[2] != "tug: direction lever forward":
             failures.append(f"the tug's first area is captioned {hovered[2]!r}")
-        shoot(tools, args.work, "panel-hover.png", args.shots)
+        shoot(tools, args.work, "panel-hover.png", args.shots, "#panel-side")
         if tools.evaluate(f"getComputedStyle(document.querySelector('{TUG}')).cursor") != "default" or \
                 tools.evaluate("getComputedStyle(document.querySelector('.gauge.tile')).cursor") == "pointer":
             failures.append("the pointer shows a hand where the panel has no mouse area")
