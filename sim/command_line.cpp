@@ -306,9 +306,9 @@ void refuseSharedOutputs(const Options& options) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(**path, error);
     if (error) absolute = **path;
-    // Through links and "..", as the files would be written.
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
-    if (error) canonical = absolute.lexically_normal();
+    // Through "." and "..", by the words alone: the command line reads no file system (the panel page's
+    // program has none to read links in).
+    const std::filesystem::path canonical = absolute.lexically_normal();
     for (const auto& [other, otherPath] : named)
       if (otherPath == canonical)
         throw Failure{std::string(other) + " and " + name + " both name " + **path +
@@ -413,7 +413,7 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
     for (const auto& [name, path] : outputs) {
       if (!*path || **path == "-") continue;
       std::error_code error;
-      std::filesystem::path canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(**path, error), error);
+      std::filesystem::path canonical = std::filesystem::absolute(**path, error).lexically_normal();
       if (error) canonical = std::filesystem::path(**path).lexically_normal();
       for (const auto& [other, otherPath] : named)
         if (otherPath == canonical)

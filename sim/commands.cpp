@@ -105,7 +105,7 @@ void sayKeptFolder(const Flight& flight, std::ostream& err) {
 
 }  // namespace
 
-int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
+int runCommand(const Options& options, std::ostream& out, std::ostream& err, RunWatcher* watcher) {
   if (options.simRoot) {
     if (const std::string mistake = simRootMistake(*options.simRoot); !mistake.empty()) {
       err << "kavelsim: " << mistake << "\n";
@@ -115,6 +115,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
   Flight flight(flightRequest(options), out);
   if (const int code = flight.takeFile(options.scenario, err); code != kExitPassed) return code;
   const Scenario& scenario = flight.scenario();
+  if (watcher != nullptr) flight.watch(*watcher);
   const bool render = options.command == Options::Command::Render;
   const bool renderTrack = render && options.gauge == kTrackPictureName;
   if ((options.track || renderTrack) && !scenario.ground.on) {
@@ -123,6 +124,7 @@ int runCommand(const Options& options, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
   if (render && !setUpRender(options, flight, err)) return kExitBadInput;
+  if (watcher != nullptr) watcher->runLength(scenario.runTicks, scenario.clock.rate);
   if (const int code = flight.begin(err); code != kExitPassed) return code;
   flight.stepToEnd();
   const int code = flight.land(err);

@@ -1,11 +1,17 @@
 #include "sim/browser/live_session.h"
 
+#include <algorithm>
+#include <span>
+
 #include "module/catalogue.h"
 #include "sim/browser/linked_bitmaps.h"
 #include "sim/browser/page_json.h"
 #include "sim/ground/ground_model.h"
 #include "sim/host/os_calls.h"
+#include "sim/interface/key_answers.h"
+#include "sim/interface/key_events.h"
 #include "sim/interface/known_names.h"
+#include "sim/interface/mouse_area_words.h"
 #include "sim/load/gauge_faces.h"
 #include "sim/load/panel_rules.h"
 #include "sim/outputs/pictures/gauge_picture.h"
@@ -29,19 +35,25 @@ ModuleBitmaps linkedBitmaps() {
   return bitmaps;
 }
 
-// The child boxes of a mouse-area list, as the hit test reads them.
-void appendAreas(std::string& out, const MouseArea* areas) {
+// A bitmap of at most this many pixels a side is one of the logic bitmaps that only give a gauge its
+// size: such a gauge is shown as a tile of words.
+constexpr std::int32_t kLogicBitmapSide = 8;
+
+// The child boxes of a mouse-area list, as the hit test reads them, each with its caption:
+// [left, top, right, bottom, "tug: direction lever forward"].
+void appendAreas(std::string& out, const std::string& gauge, const MouseArea* areas) {
   out.append("[");
-  bool first = true;
+  std::size_t child = 0;
   for (int i = 0; areas != nullptr && i < kMostMouseAreas && areas[i].kind != KAVEL_MOUSE_LIST_END; ++i) {
     if (areas[i].kind != KAVEL_MOUSE_CHILD) continue;
-    out.append(first ? "[" : ",[");
-    first = false;
+    out.append(child == 0 ? "[" : ",[");
+    ++child;
     const std::int32_t edges[] = {areas[i].left, areas[i].top, areas[i].right, areas[i].bottom};
-    for (std::size_t e = 0; e < std::size(edges); ++e) {
-      if (e > 0) out.append(",");
-      appendInteger(out, edges[e]);
+    for (const std::int32_t edge : edges) {
+      appendInteger(out, edge);
+      out.append(",");
     }
+    appendJsonString(out, mouseAreaCaption(gauge, child));
     out.append("]");
   }
   out.append("]");
@@ -49,10 +61,10 @@ void appendAreas(std::string& out, const MouseArea* areas) {
 
 }  // namespace
 
-int LiveSession::open(const std::string& path, const std::string& text, const std::string& stateFile) {
+int LiveSession::open(const std::string& path, const std::string& text, const std::optional<std::string>& stateFile) {
   std::ostringstream err;
   FlightRequest request;
-  if (!stateFile.empty()) request.keptStateFile = stateFile;
+  request.keptStateFile = stateFile;
   request.outputs.keepTimeline = true;  // the live timeline, with the ground model's words
   request.stayInFolder = true;  // the page reads the Kavel.ini the flight saved
   request.listeners.push_back(this);
@@ -61,6 +73,9 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
   int code = flight_->take(path, text, err);
   if (code == kExitPassed) {
     bitmaps_ = linkedBitmaps();
+    words_.emplace(flight_->scenario().clock.rate);
+    wordsFeed_ = std::make_unique<RecordFeed>(*words_);
+    flight_->listen(*wordsFeed_);
     code = flight_->begin(err);
   }
   messages_ = err.str();
@@ -72,10 +87,96 @@ int LiveSession::open(const std::string& path, const std::string& text, const st
 
 std::int64_t LiveSession::step(std::int64_t ticks) {
   for (std::int64_t i = 0; i < ticks && flying() && !flight_->atEnd(); ++i) {
+    playAnswers();
+    effectTick_ = flight_->nextTick();
     flight_->step();
     samplePosition();
+    if (words_) words_->endOfTick(flight_->nextTick() - 1, flight_->simulation().host());
   }
   return nextTick();
+}
+
+namespace {
+// The tug's key events, which kavelsim's ground model answers when the flight has it on.
+bool groundAnswers(std::uint32_t key) {
+  using namespace ground_key;
+  return key == kPushBackToggle || key == kTurnLeft || key == kTurnRight || key == kTow || key == kHeading || key == kStop;
+}
+}  // namespace
+
+void LiveSession::answer(std::uint32_t key) {
+  const std::span<const KeyAnswer> answers = answersTo(key);
+  if (flight_->ground() != nullptr && groundAnswers(key)) return;
+  if (answers.empty()) {
+    for (Unanswered& known : unanswered_)
+      if (known.id == key) {
+        ++known.count;
+        return;
+      }
+    unanswered_.push_back({key, 1, effectTick_});
+    return;
+  }
+  if (!answerKeys_) return;
+  const std::int64_t next = effectTick_ + 1;  // the tick after the one that sent the key
+  for (const KeyAnswer& row : answers) {
+    Answering answering;
+    answering.ramp.kind = Action::Kind::RampToken;
+    answering.ramp.id = row.token;
+    answering.ramp.value = flight_->simulation().host().token(row.token);
+    answering.ramp.to = row.to;
+    answering.ramp.ticks = {next, next + row.ticks};
+    // A new answer for a control takes over from one still under way (the crew asked again).
+    std::erase_if(answering_, [&](const Answering& old) { return old.ramp.id == row.token; });
+    answering_.push_back(answering);
+  }
+}
+
+void LiveSession::playAnswers() {
+  const std::int64_t tick = flight_->nextTick();
+  for (const Answering& answering : answering_) {
+    if (tick < answering.ramp.ticks.first) continue;
+    setToken(answering.ramp.id, rampValue(answering.ramp, std::min(tick, answering.ramp.ticks.last)));
+  }
+  std::erase_if(answering_, [tick](const Answering& answering) { return tick >= answering.ramp.ticks.last; });
+}
+
+std::string LiveSession::tilesJson() const {
+  std::string out = "[";
+  if (flying() && words_) {
+    const std::vector<PlacedGauge>& placed = flight_->simulation().placed();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      out.append(i == 0 ? "{\"name\":" : ",{\"name\":");
+      appendJsonString(out, placed[i].name);
+      out.append(",\"lines\":[");
+      const std::vector<std::string> lines = words_->lines(placed[i].name);
+      for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) out.append(",");
+        appendJsonString(out, lines[l]);
+      }
+      out.append("]}");
+    }
+  }
+  out.append("]");
+  return out;
+}
+
+std::string LiveSession::unansweredJson() const {
+  std::string out = "[";
+  for (std::size_t i = 0; i < unanswered_.size(); ++i) {
+    const Unanswered& key = unanswered_[i];
+    out.append(i == 0 ? "{\"id\":" : ",{\"id\":");
+    appendInteger(out, key.id);
+    out.append(",\"name\":");
+    const char* name = keyEventName(key.id);
+    appendJsonString(out, name != nullptr ? name : "");
+    out.append(",\"count\":");
+    appendInteger(out, static_cast<std::int64_t>(key.count));
+    out.append(",\"first\":");
+    appendInteger(out, key.first);
+    out.append("}");
+  }
+  out.append("]");
+  return out;
 }
 
 void LiveSession::samplePosition() {
@@ -192,8 +293,10 @@ std::string LiveSession::panelJson() const {
       appendInteger(out, width);
       out.append(",\"height\":");
       appendInteger(out, height);
+      out.append(",\"picture\":");
+      out.append(width > kLogicBitmapSide || height > kLogicBitmapSide ? "true" : "false");
       out.append(",\"areas\":");
-      appendAreas(out, header.mouseAreas);
+      appendAreas(out, placed[i].name, header.mouseAreas);
       out.append("}");
     }
   }
@@ -221,6 +324,10 @@ std::string LiveSession::images(std::size_t instance) const {
 
 void LiveSession::onEffect(const Effect& effect, const Trace& trace) {
   if (shownInTrace(effect, false)) trace.appendTextLine(traceLines_, effect);
+  if (const auto* key = std::get_if<KeyEffect>(&effect.fields)) {
+    if (flying()) answer(key->id);
+    return;
+  }
   if (const auto* wave = std::get_if<WaveEffect>(&effect.fields)) {
     channels_.wave(wave->path, wave->flags, orders_);
   } else if (const auto* command = std::get_if<CommandEffect>(&effect.fields)) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/browser/gauge_words.h"
 #include "sim/flight/flight.h"
 #include "sim/ground/position_samples.h"
 #include "sim/load/module_bitmaps.h"
@@ -24,10 +25,11 @@ namespace kavelsim {
 
 class LiveSession final : public EffectListener {
  public:
-  // `stateFile` is the Kavel.ini the browser kept from an earlier flight (empty: none), written into the
-  // simulator folder before the scenario's own files. Exit code 0 when the flight began; otherwise
-  // kavelsim's code (2 for a bad scenario, 3, 4) with the reasons in messages().
-  int open(const std::string& path, const std::string& text, const std::string& stateFile);
+  // `stateFile` is the Kavel.ini the browser kept from an earlier flight (none: the module makes its
+  // own), its bytes written into the simulator folder before the scenario's own files. Exit code 0 when
+  // the flight began; otherwise kavelsim's code (2 for a bad scenario, 3, 4) with the reasons in
+  // messages().
+  int open(const std::string& path, const std::string& text, const std::optional<std::string>& stateFile);
 
   // Runs up to `ticks` ticks, never past the scenario's run length; the next tick.
   std::int64_t step(std::int64_t ticks);
@@ -65,12 +67,33 @@ class LiveSession final : public EffectListener {
   // `width` by `height` pixels (JSON, as page_json.h writes it).
   std::string map(double width, double height) const;
 
+  // What each placed gauge does now in kavelsim's words: [{"name", "lines": [...]}].
+  std::string tilesJson() const;
+  // The simulator's answers to the crew's key events (sim/interface/key_answers.h), played from the
+  // next tick on while `on`; off, the user answers by hand as a scenario would.
+  void answerKeys(bool on) { answerKeys_ = on; }
+  bool answeringKeys() const { return answerKeys_; }
+  // The key events the crew sent that nothing on the panel answers, with how often and since when:
+  // [{"id", "name", "count", "first"}].
+  std::string unansweredJson() const;
+
   void onEffect(const Effect& effect, const Trace& trace) override;
 
  private:
   void schedule(const Action& action);  // for the next tick, while the flight goes on
   bool flying() const { return flight_ && begun_ && !finished_; }
   void samplePosition();  // after each tick
+  void playAnswers();     // before each tick: the answers under way moved on
+  void answer(std::uint32_t key);
+
+  struct Answering {
+    Action ramp;  // a token's ramp from where it stood to the answer's value
+  };
+  struct Unanswered {
+    std::uint32_t id = 0;
+    std::uint64_t count = 0;
+    std::int64_t first = 0;
+  };
 
   std::ostringstream unheard_;  // the flight's standard output: the page takes the trace as it comes
   std::unique_ptr<Flight> flight_;
@@ -82,6 +105,12 @@ class LiveSession final : public EffectListener {
   std::optional<PositionSamples> positions_;
   std::string messages_;
   std::uint64_t imageChanges_ = 0;
+  std::optional<GaugeWords> words_;
+  std::unique_ptr<RecordFeed> wordsFeed_;
+  bool answerKeys_ = true;
+  std::vector<Answering> answering_;
+  std::vector<Unanswered> unanswered_;
+  std::int64_t effectTick_ = 0;
   bool begun_ = false;
   bool finished_ = false;
 };

@@ -17,6 +17,7 @@ constexpr int kPixelDecimals = 1;
 constexpr int kPlaceDecimals = 5;    // about a metre
 constexpr int kHeadingDecimals = 1;
 constexpr int kMetreDecimals = 1;
+constexpr int kScaleDecimals = 6;
 
 std::string_view noteOfName(std::string_view name) {
   for (const auto& known : interface::kLookedUpNotes)
@@ -223,6 +224,8 @@ std::string mapJson(const PositionSamples& positions, const GroundTrack* story, 
   } else {
     out.append("null");
   }
+  out.append(",\"metresPerPixel\":");
+  out.append(formatFixed(frame.scale > 0.0 ? 1.0 / frame.scale : 0.0, kScaleDecimals));
   out.append("}");
   return out;
 }

@@ -23,7 +23,7 @@ std::string soundOrdersJson(const std::vector<SoundOrder>& orders);
 
 // {"track": [[x, y, "idle" | "push" | "tow"], ...], "aircraft": [x, y, heading], "words": "54.30000 N
 // 3.10000 E, heading 0.0", "routes": [{"name", "anchor": [x, y], "ellipse": [rx, ry], "rows": [[x, y,
-// x, y, x, y], ...]}], "nearest": {"name", "metres"} or null}, in pixels of a canvas `width` by
+// x, y, x, y], ...]}], "nearest": {"name", "metres"} or null, "metresPerPixel"}, in pixels of a canvas `width` by
 // `height`, north up. `story` gives the route files (the ground model's, or null without one).
 std::string mapJson(const PositionSamples& positions, const GroundTrack* story, double width, double height);
 

@@ -1,16 +1,21 @@
 // The panel page's entry: what the page's script calls in the WebAssembly program. A replay is
 // `kavelsim run SCENARIO --trace -` itself, its trace and its messages kept for the page; a live flight
 // is a LiveSession. The page starts a fresh instance of the program for each of them, as kavelsim loads
-// a fresh module for each run. Texts go back as pointers to strings that stay until the next call of
-// the same function.
+// a fresh module for each run. Every text and file crosses as bytes with a length, on the heap: the
+// page copies what it hands in into memory it asked for with malloc and passes the pointer and the
+// size, so that a NUL or a byte that is not UTF-8 means here what it means to the native kavelsim, at
+// any size. What goes back is a pointer to bytes that stay until the next call giving the same kind
+// of answer, and kavel_answer_size() is the size of the last answer handed back.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "module/catalogue.h"
@@ -33,24 +38,58 @@ LiveSession& live() {
   return session;
 }
 
-enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kImages };
+enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kTiles, kUnanswered, kImages };
+
+std::size_t answerSize = 0;
 
 // Each answer stays where it is until the next call that gives the same kind of answer.
 const char* kept(Slot slot, std::string text) {
   static std::string answers[kImages + 1];
   answers[slot] = std::move(text);
+  answerSize = answers[slot].size();
   return answers[slot].c_str();
 }
 
+// Bytes the page handed in; none when the pointer is null.
+std::string bytesAt(const char* data, std::size_t size) { return data == nullptr ? std::string() : std::string(data, size); }
+
 std::string replayTrace;
 std::string replayMessages;
+std::string replayTimeline;
+
+// Where a replay the page shows whole writes its timeline: a file of the memory platform outside
+// every simulator folder.
+constexpr const char* kReplayTimeline = "/page/timeline.txt";
 
 // The scenario as a file of the memory platform, where `kavelsim run` reads it.
-bool placeScenario(const std::string& path, const char* text) {
+bool placeScenario(const std::string& path, std::string_view text) {
   const std::filesystem::path place = kavel::memory::absolute(path);
   std::error_code code;
   return makeFolders(place.parent_path(), code) && writeWholeFile(place, text);
 }
+
+// The run's progress, for the page's worker, which posts it to the page (Module.onProgress).
+EM_JS(void, kavel_tell_progress, (double tick, double ticks, double rate), {
+  if (Module["onProgress"]) Module["onProgress"](tick, ticks, rate);
+});
+
+class ProgressWatcher final : public RunWatcher {
+ public:
+  void runLength(std::int64_t ticks, double rate) override {
+    ticks_ = ticks;
+    rate_ = rate;
+    kavel_tell_progress(0.0, static_cast<double>(ticks_), rate_);
+  }
+  void endOfTick(std::int64_t tick, const PanelHost&) override {
+    if ((tick + 1) % kTicksBetween == 0 || tick + 1 == ticks_)
+      kavel_tell_progress(static_cast<double>(tick + 1), static_cast<double>(ticks_), rate_);
+  }
+
+ private:
+  static constexpr std::int64_t kTicksBetween = 4096;  // a few hundred reports a second at full speed
+  std::int64_t ticks_ = 0;
+  double rate_ = 0.0;
+};
 
 std::vector<std::uint8_t>& pictureBytes() {
   static std::vector<std::uint8_t> bytes;
@@ -66,17 +105,30 @@ using namespace kavelsim;
 
 extern "C" {
 
-// Runs the scenario as `kavelsim run PATH --trace -` runs it; kavelsim's exit code.
-EMSCRIPTEN_KEEPALIVE int kavel_replay(const char* path, const char* text) {
+// The size of the last answer handed back (a text, a file or a picture's bytes).
+EMSCRIPTEN_KEEPALIVE std::size_t kavel_answer_size() { return answerSize; }
+
+// Runs the scenario (`size` bytes at `text`) as `kavelsim run PATH --trace -` runs it; kavelsim's exit
+// code. With `withTimeline` the run writes its timeline too (--timeline), for a page that shows the
+// run whole; the trace and the messages are the same either way. The progress goes to
+// Module.onProgress as it flies.
+EMSCRIPTEN_KEEPALIVE int kavel_replay(const char* path, std::size_t pathSize, const char* text, std::size_t size,
+                                      int withTimeline) {
   std::ostringstream out;
   std::ostringstream err;
   int code = kExitOwnFailure;
+  const std::string name = bytesAt(path, pathSize);
+  ProgressWatcher progress;
   try {
-    if (!placeScenario(path, text)) {
-      err << "kavelsim: cannot place the scenario " << path << "\n";
+    kavel::memory::remove(kReplayTimeline);
+    kavel::memory::makeFolders(std::filesystem::path(kReplayTimeline).parent_path().string());
+    if (!placeScenario(name, std::string_view(text == nullptr ? "" : text, text == nullptr ? 0 : size))) {
+      err << "kavelsim: cannot place the scenario " << name << "\n";
     } else {
-      const auto parsed = parseCommandLine({"run", path, "--trace", "-"});
-      if (const auto* options = std::get_if<Options>(&parsed)) code = runCommand(*options, out, err);
+      std::vector<std::string> words = {"run", name, "--trace", "-"};
+      if (withTimeline != 0) words.insert(words.end(), {"--timeline", kReplayTimeline});
+      const auto parsed = parseCommandLine(words);
+      if (const auto* options = std::get_if<Options>(&parsed)) code = runCommand(*options, out, err, &progress);
     }
   } catch (const std::bad_alloc&) {
     err << "kavelsim: out of memory\n";
@@ -85,14 +137,32 @@ EMSCRIPTEN_KEEPALIVE int kavel_replay(const char* path, const char* text) {
   }
   replayTrace = out.str();
   replayMessages = err.str();
+  const kavel::memory::Bytes timeline = kavel::memory::readFile(kReplayTimeline);
+  replayTimeline = timeline == nullptr ? std::string() : *timeline;
   return code;
 }
-EMSCRIPTEN_KEEPALIVE const char* kavel_replay_trace() { return replayTrace.c_str(); }
-EMSCRIPTEN_KEEPALIVE const char* kavel_replay_messages() { return replayMessages.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* kavel_replay_trace() {
+  answerSize = replayTrace.size();
+  return replayTrace.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kavel_replay_messages() {
+  answerSize = replayMessages.size();
+  return replayMessages.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kavel_replay_timeline() {
+  answerSize = replayTimeline.size();
+  return replayTimeline.c_str();
+}
 
-EMSCRIPTEN_KEEPALIVE int kavel_live_open(const char* path, const char* text, const char* stateFile) {
+// `hasState`: the browser kept a Kavel.ini (`stateSize` bytes at `state`, which may be none at all).
+EMSCRIPTEN_KEEPALIVE int kavel_live_open(const char* path, std::size_t pathSize, const char* text, std::size_t size,
+                                         const char* state, std::size_t stateSize, int hasState) {
   try {
-    return live().open(path, text, stateFile);
+    std::optional<std::string> kept;
+    if (hasState != 0) kept = bytesAt(state, stateSize);
+    return live().open(bytesAt(path, pathSize), bytesAt(text, size), kept);
+  } catch (const std::bad_alloc&) {
+    return kExitOwnFailure;
   } catch (const std::exception&) {
     return kExitOwnFailure;
   }
@@ -122,6 +192,10 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_live_panel() { return kept(kPanel, live()
 EMSCRIPTEN_KEEPALIVE const char* kavel_live_images(int instance) {
   return kept(kImages, live().images(static_cast<std::size_t>(instance < 0 ? 0 : instance)));
 }
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_tiles() { return kept(kTiles, live().tilesJson()); }
+EMSCRIPTEN_KEEPALIVE const char* kavel_live_unanswered() { return kept(kUnanswered, live().unansweredJson()); }
+// The simulator's answers to the crew's key events (sim/interface/key_answers.h): on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void kavel_live_answer_keys(int on) { live().answerKeys(on != 0); }
 EMSCRIPTEN_KEEPALIVE double kavel_live_image_changes() { return static_cast<double>(live().imageChanges()); }
 // The page's player says a play ran to its end, so that the wave channel is free again.
 EMSCRIPTEN_KEEPALIVE void kavel_live_sound_ended(double play) {
@@ -140,14 +214,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kavel_live_picture(int instance) {
   pictureBytes().assign(picture->rgba.begin(), picture->rgba.end());
   pictureWidth = picture->width;
   pictureHeight = picture->height;
+  answerSize = pictureBytes().size();
   return pictureBytes().data();
 }
 EMSCRIPTEN_KEEPALIVE int kavel_picture_width() { return static_cast<int>(pictureWidth); }
 EMSCRIPTEN_KEEPALIVE int kavel_picture_height() { return static_cast<int>(pictureHeight); }
 
 // A file of the simulator folder (or any path of the memory files), or null when there is none.
-EMSCRIPTEN_KEEPALIVE const char* kavel_read_file(const char* path) {
-  const kavel::memory::Bytes bytes = kavel::memory::readFile(resolveSimulatorPath(path));
+EMSCRIPTEN_KEEPALIVE const char* kavel_read_file(const char* path, std::size_t pathSize) {
+  const kavel::memory::Bytes bytes = kavel::memory::readFile(resolveSimulatorPath(bytesAt(path, pathSize)));
   return bytes == nullptr ? nullptr : kept(kFile, *bytes);
 }
 EMSCRIPTEN_KEEPALIVE const char* kavel_state_file_path() { return kept(kReference, stateFilePath()); }

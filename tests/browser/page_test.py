@@ -76,15 +76,52 @@ def pre(dom, name):
     return html.unescape(found.group(1)) if found else None
 
 
-DUMP_ATTEMPTS = 6
+FOLDERS = r"/(?:dev/shm|tmp)/kavelsim-[0-9A-Za-z.-]+"
 
 
-def replay(args):
-    binary = chromium()
+def native_run(args, scenario):
+    """kavelsim's own answer: exit code, the trace's bytes, the messages as text."""
+    native = subprocess.run([args.kavelsim, "run", scenario, "--trace", "-"], cwd=args.source,
+                            capture_output=True, timeout=BROWSER_SECONDS)
+    return native.returncode, native.stdout, native.stderr.decode("utf-8", "replace")
+
+
+def dump(binary, profile, address):
+    """The page's DOM as headless Chromium dumps it at the end of a virtual-time budget of 60,000 ms."""
+    shutil.rmtree(profile, ignore_errors=True)
+    began = time.monotonic()
+    dumped = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom", address],
+                            capture_output=True, timeout=BROWSER_SECONDS)
+    return dumped.stdout.decode("utf-8", "replace"), time.monotonic() - began
+
+
+def judge(dom, scenario, name, native):
+    """What the dumped page says differently from kavelsim; an unfinished dump is a failure, never retried."""
+    code, trace, messages = native
+    problems = []
+    done = re.search(r'<body[^>]*data-done="([^"]*)"', dom)
+    if done is None or done.group(1) == "":
+        return [f"{scenario}: the page was dumped unfinished (data-done {done.group(1) if done else None!r})"]
+    if done.group(1) != str(code):
+        problems.append(f"{scenario}: data-done {done.group(1)}, kavelsim exits {code}")
+    if pre(dom, "trace") != trace.decode("utf-8", "replace"):
+        problems.append(f"{scenario}: the page's trace is not kavelsim's")
+    said = pre(dom, "expectations") or ""
+    if re.sub(FOLDERS, "SIM", said.replace(name, scenario)) != re.sub(FOLDERS, "SIM", messages):
+        problems.append(f"{scenario}: the page's expectations are not kavelsim's messages")
+    return problems
+
+
+def address_of(page, data):
+    return "file://" + os.path.abspath(page) + "#scenario=" + base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+
+
+def page_itself(page):
+    """One file of at most a megabyte that names nothing on the network, under its content security policy."""
     failures = []
-    size = os.path.getsize(args.page)
-    with open(args.page, encoding="utf-8") as page:
-        text = page.read()
+    size = os.path.getsize(page)
+    with open(page, encoding="utf-8") as kept:
+        text = kept.read()
     if size > PAGE_LIMIT:
         failures.append(f"the page is {size} bytes, more than {PAGE_LIMIT}")
     policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', text)
@@ -93,46 +130,49 @@ def replay(args):
         failures.append("the page's content security policy does not keep it to what it carries")
     if re.search(r'\b(src|href)="(https?:)?//', text):
         failures.append("the page names something on the network")
+    return failures
+
+
+def replay(args):
+    binary = chromium()
+    failures = page_itself(args.page)
     os.makedirs(args.work, exist_ok=True)
     for scenario in args.scenario:
-        native = subprocess.run([args.kavelsim, "run", scenario, "--trace", "-"], cwd=args.source,
-                                capture_output=True, timeout=BROWSER_SECONDS)
-        address = "file://" + os.path.abspath(args.page) + "#scenario=" + encoded(os.path.join(args.source, scenario))
-        profile = os.path.join(args.work, "profile-replay")
-        # Headless Chromium's virtual time can run out while the page still compiles its WebAssembly on a
-        # loaded machine, and the DOM is dumped unfinished (data-done still empty): such a dump is taken
-        # again, up to six times, and said. A finished page is judged as it stands.
-        for attempt in range(1, DUMP_ATTEMPTS + 1):
-            shutil.rmtree(profile, ignore_errors=True)
-            began = time.monotonic()
-            dump = subprocess.run([binary] + browser_flags(profile) + ["--virtual-time-budget=60000", "--dump-dom",
-                                                                         address],
-                                  capture_output=True, text=True, timeout=BROWSER_SECONDS)
-            seconds = time.monotonic() - began
-            done = re.search(r'<body[^>]*data-done="([^"]*)"', dump.stdout)
-            if done is not None and done.group(1) != "":
-                break
-            print(f"page_test: {scenario}: the page was dumped before it finished (attempt {attempt})")
-        inside = re.search(r'data-replay-ms="([0-9]+)"', dump.stdout)
-        trace = pre(dump.stdout, "trace")
-        if done is None or done.group(1) != str(native.returncode):
-            failures.append(f"{scenario}: data-done {done.group(1) if done else None}, kavelsim exits {native.returncode}")
-        if trace != native.stdout.decode("utf-8"):
-            failures.append(f"{scenario}: the page's trace is not kavelsim's")
-        messages = pre(dump.stdout, "expectations") or ""
-        folders = r"/(?:dev/shm|tmp)/kavelsim-[0-9A-Za-z.-]+"
-        if re.sub(folders, "SIM", messages.replace("scenario.scn", scenario)) != \
-                re.sub(folders, "SIM", native.stderr.decode("utf-8")):
-            failures.append(f"{scenario}: the page's expectations are not kavelsim's messages")
-        print(f"page_test: {scenario}: exit {done.group(1) if done else None}, "
-              f"{len((trace or '').splitlines())} trace lines; the replay took "
-              f"{inside.group(1) if inside else '?'} ms in the page, {seconds:.1f} s with the browser's start")
-        if args.bench:
-            with open(os.path.join(args.work, "benchmark.txt"), "a") as record:
-                record.write(f"{scenario}\t{inside.group(1) if inside else '?'} ms in the page\t{seconds:.2f} s in all\n")
+        native = native_run(args, scenario)
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            address = address_of(args.page, read.read())
+        dom, seconds = dump(binary, os.path.join(args.work, "profile-replay"), address)
+        failures += judge(dom, scenario, "scenario.scn", native)
+        inside = re.search(r'data-replay-ms="([0-9]+)"', dom)
+        print(f"page_test: {scenario}: exit {native[0]}, {len(native[1].splitlines())} trace lines; "
+              f"{inside.group(1) if inside else '?'} ms of the page's virtual clock, {seconds:.1f} s with the browser's start")
+    if args.bench:
+        failures += bench(args, binary)
     for failure in failures:
         print("page_test: " + failure, file=sys.stderr)
     return 1 if failures else 0
+
+
+def bench(args, binary):
+    """Each scenario replayed in a page driven through the DevTools protocol, where the page's clock is
+    the real one (under --virtual-time-budget it is virtual): the milliseconds of the replay itself."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-bench"))
+    try:
+        for scenario in args.scenario:
+            with open(os.path.join(args.source, scenario), "rb") as read:
+                address = address_of(args.page, read.read())
+            tools.open(address)
+            if not tools.wait("document.body && document.body.dataset.done !== ''", BROWSER_SECONDS):
+                failures.append(f"{scenario}: the timed replay did not finish")
+                continue
+            took = tools.evaluate("document.body.dataset.replayMs")
+            print(f"page_test: {scenario}: the replay took {took} ms in the page")
+            with open(os.path.join(args.work, "benchmark.txt"), "a") as record:
+                record.write(f"{scenario}\t{took} ms in the page\n")
+    finally:
+        tools.close()
+    return failures
 
 
 class DevTools:
@@ -236,7 +276,7 @@ def tow_arrives(tools, work):
     tools.click_element(PARKING_BRAKE)
     if not tools.wait(f"!document.querySelector('{PARKING_BRAKE}').checked", 20):
         failures.append("the parking brake did not come off")
-    scale = tools.evaluate(f"document.querySelector('{TUG}').width / 160")
+    scale = tools.evaluate(f"document.querySelector('{TUG}').getBoundingClientRect().width / 160")
     tools.click_element(TUG, 30, 10, scale)  # direction lever: forward
     tools.evaluate("document.getElementById('speed').value = '100'")
     # The tow starts some five minutes of flight after the lever and takes about three more.
@@ -268,7 +308,7 @@ def live(args):
             raise RuntimeError("the live flight did not start: " + str(tools.evaluate("document.body.outerHTML.slice(0, 400)")))
         if not tools.wait(f"document.querySelector('{TUG}').dataset.images === '1,1'", 20):
             failures.append("the tug's levers are not at neutral and centre after the first ticks")
-        scale = tools.evaluate(f"document.querySelector('{TUG}').width / 160")
+        scale = tools.evaluate(f"document.querySelector('{TUG}').getBoundingClientRect().width / 160")
         tools.click_element(TUG, 30, 70, scale)  # direction lever: back
         tools.click_element(TUG, 70, 50, scale)  # steering lever: left
         if not tools.wait(f"document.querySelector('{TUG}').dataset.images === '0,0'", 20):
@@ -294,7 +334,7 @@ def live(args):
         tools.click_element("#end")
         if not tools.wait("document.body.dataset.flight === 'ended'", 20):
             failures.append("the flight did not end")
-        saved = tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini')")
+        saved = tools.evaluate("window.kavelPage.keptState()")
         if not saved or "[System]" not in saved:
             failures.append(f"no Kavel.ini was kept at the end of the flight: {saved!r}")
     finally:
@@ -309,7 +349,7 @@ def live(args):
         opened = tools.evaluate("window.kavelPage.openedState")
         if not saved or opened != saved:
             failures.append("the second visit's flight does not start from the Kavel.ini the first one saved")
-        if tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini')") != saved:
+        if tools.evaluate("window.kavelPage.keptState()") != saved:
             failures.append("the kept Kavel.ini is not there on the next visit")
         failures += tow_arrives(tools, args.work)
     finally:
@@ -321,20 +361,405 @@ def live(args):
     return 1 if failures else 0
 
 
+
+PASSES = 5
+DUMPERS = 3  # browsers at once: the machine is shared
+CORRUPTED_AT = 1310720  # where strings on the program's stack once overwrote its function tables
+LARGEST = 64 * 1024 * 1024
+
+
+def padded(source, size):
+    """tug_levers.scn grown to `size` bytes with comment lines, its answer unchanged."""
+    with open(os.path.join(source, "tests/sim/outputs/pictures/tug_levers.scn"), "rb") as read:
+        head = read.read()
+    line = b"# " + b"padding " * 12 + b"\n"
+    body = line * ((size - len(head)) // len(line))
+    return head + body + b"#" * (size - len(head) - len(body) - 1) + b"\n"
+
+
+def passes(args, binary):
+    """Every shipped scenario dumped PASSES times at the contract's budget, a few browsers at once: every
+    dump finished and kavelsim's."""
+    from concurrent.futures import ThreadPoolExecutor
+    natives = {scenario: native_run(args, scenario) for scenario in args.scenario}
+    jobs = [(n, scenario) for n in range(PASSES) for scenario in args.scenario]
+
+    def one(job):
+        n, scenario = job
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            address = address_of(args.page, read.read())
+        profile = os.path.join(args.work, f"profile-pass-{n}-{scenario.replace('/', '_')}")
+        dom, _ = dump(binary, profile, address)
+        shutil.rmtree(profile, ignore_errors=True)
+        return [f"pass {n + 1}: {problem}" for problem in judge(dom, scenario, "scenario.scn", natives[scenario])]
+
+    with ThreadPoolExecutor(DUMPERS) as pool:
+        found = [problem for problems in pool.map(one, jobs) for problem in problems]
+    print(f"page_test: {len(jobs)} dumps of {len(args.scenario)} scenarios, {len(found)} problems")
+    return found
+
+
+def hostile(args, binary):
+    """Bytes that are not text, and sizes past the program's stack: the page answers as kavelsim does. The
+    fixtures go in by the address of a headless dump; the large ones, longer than a command line holds,
+    by the address through the DevTools protocol and by kavelPage.replay, the documented DevTools way."""
+    failures = []
+    folder = os.path.join(args.source, "tests/browser/hostile")
+    for name in sorted(os.listdir(folder)):
+        scenario = os.path.join("tests/browser/hostile", name)
+        with open(os.path.join(args.source, scenario), "rb") as read:
+            data = read.read()
+        dom, _ = dump(binary, os.path.join(args.work, "profile-hostile"), address_of(args.page, data))
+        found = judge(dom, scenario, "scenario.scn", native_run(args, scenario))
+        print(f"page_test: {scenario} ({len(data)} bytes) in the address: {found or 'as kavelsim'}")
+        failures += found
+    tools = DevTools(binary, os.path.join(args.work, "profile-large"))
+    try:
+        for size in (CORRUPTED_AT, CORRUPTED_AT + 200000):
+            data = padded(args.source, size)
+            scenario = os.path.join(args.work, f"padded-{size}.scn")
+            with open(scenario, "wb") as kept:
+                kept.write(data)
+            native = native_run(args, scenario)
+            for way in ("address", "replay"):
+                if way == "address":
+                    tools.open(address_of(args.page, data))
+                else:
+                    tools.open("file://" + os.path.abspath(args.page))
+                    tools.wait("document.body && document.body.dataset.flight === 'flying'")
+                    tools.evaluate(f"window.kavelPage.replay('padded.scn', {json.dumps(base64.b64encode(data).decode())})")
+                if not tools.wait("document.body && document.body.dataset.done !== ''", BROWSER_SECONDS):
+                    failures.append(f"{scenario} by the {way}: unfinished")
+                    continue
+                dom = tools.evaluate("document.documentElement.outerHTML")
+                found = judge(dom, scenario, "scenario.scn" if way == "address" else "padded.scn", native)
+                print(f"page_test: {size} bytes by the {way}: {found or 'as kavelsim'}")
+                failures += found
+    finally:
+        tools.close()
+    return failures
+
+
+class Page:
+    """The live page in a DevTools session, with its file pickers."""
+
+    def __init__(self, tools):
+        self.tools = tools
+
+    def pick(self, selector, path):
+        document = self.tools.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = self.tools.send("DOM.querySelector", {"nodeId": document, "selector": selector})["nodeId"]
+        self.tools.send("DOM.setFileInputFiles", {"files": [os.path.abspath(path)], "nodeId": node})
+
+    def status(self):
+        return self.tools.evaluate("document.getElementById('status').textContent")
+
+    def kept(self):
+        kept = self.tools.evaluate("localStorage.getItem('kavelsys/Kavel.ini.bytes')")
+        return None if kept is None else base64.b64decode(kept)
+
+
+def picked_runs(args, binary):
+    """The picker's way in: 64 MiB as kavelsim answers it, a run that never ends shows its progress and
+    stops, and a new run clears the last one's results."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-picked"))
+    page = Page(tools)
+    try:
+        tools.open("file://" + os.path.abspath(args.page))
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        largest = os.path.join(args.work, "largest.scn")
+        with open(largest, "wb") as kept:
+            kept.write(padded(args.source, LARGEST))
+        page.pick("#scenario-file", largest)
+        if not tools.wait("document.body.dataset.mode === 'replay' && document.body.dataset.run === 'done'", 280):
+            failures.append(f"the picked {LARGEST}-byte scenario did not finish: {page.status()}")
+        else:
+            code, trace, messages = native_run(args, largest)
+            if tools.evaluate("document.body.dataset.done") != str(code) or \
+                    tools.evaluate("document.getElementById('trace').textContent") != trace.decode("utf-8", "replace"):
+                failures.append(f"the picked {LARGEST}-byte scenario is not answered as kavelsim answers it")
+            if not tools.evaluate("document.getElementById('timeline').textContent").strip():
+                failures.append("the picked scenario's replay shows no timeline of its own")
+            if tools.evaluate("getComputedStyle(document.getElementById('end')).display !== 'none' && "
+                              "document.getElementById('end').offsetParent !== null"):
+                failures.append("the replay view shows the live flight's controls")
+        endless = os.path.join(args.work, "endless.scn")
+        with open(endless, "w") as kept:
+            kept.write("run 2147483647\n")
+        page.pick("#scenario-file", endless)
+        tools.wait("document.body.dataset.run === 'running'", 20)
+        if tools.evaluate("document.getElementById('trace').textContent + document.body.dataset.done") != "":
+            failures.append("a new run did not clear the last one's trace")
+        if not tools.wait("Number((document.body.dataset.progress || '0/0').split('/')[0]) > 100000", 60):
+            failures.append(f"the endless run shows no progress: {page.status()}")
+        if "endless.scn" not in page.status():
+            failures.append(f"the status does not say what runs: {page.status()!r}")
+        tools.click_element("#stop")
+        if not tools.wait("document.body.dataset.run === 'stopped'", 10):
+            failures.append("the endless run did not stop")
+        tools.click_element("#back-live")
+        if not tools.wait("document.body.dataset.mode === 'live' && document.body.dataset.flight === 'flying'", 20):
+            failures.append("the live flight did not come back after the replay")
+    finally:
+        tools.close()
+    return failures
+
+
+def kept_state(args, binary):
+    """Kavel.ini kept as bytes, an import during a flight kept over the flight's own saving, a refusal
+    said with the size, the same file picked twice heard twice, and a broken kept file offered a fresh
+    start on a page that is not blank."""
+    failures = []
+    profile = os.path.join(args.work, "profile-state")
+    shutil.rmtree(profile, ignore_errors=True)
+    url = "file://" + os.path.abspath(args.page)
+    imported = b"[Crew]\r\nCaptain=\xC0\xC1\xC2 \xFF\r\nVirtCrewBI=1\r\n"
+    ini = os.path.join(args.work, "Kavel.ini")
+    with open(ini, "wb") as kept:
+        kept.write(imported)
+    huge = os.path.join(args.work, "huge.ini")
+    with open(huge, "wb") as kept:
+        kept.write(b"[Crew]\r\n" + b"X" * (5 * 1000 * 1000) + b"\r\n")
+    tools = DevTools(binary, profile)
+    page = Page(tools)
+    try:
+        tools.open(url)
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        page.pick("#import-ini", ini)
+        if not tools.wait(f"localStorage.getItem('kavelsys/Kavel.ini.bytes') === {json.dumps(base64.b64encode(imported).decode())}", 10):
+            failures.append(f"the imported Kavel.ini is not kept byte for byte: {page.kept()!r}")
+        tools.click_element("#end")
+        tools.wait("document.body.dataset.flight === 'ended'", 20)
+        if page.kept() != imported:
+            failures.append("the flight's end overwrote the Kavel.ini imported during it")
+        if "imported during it" not in page.status():
+            failures.append(f"the end of the flight does not say what became of the import: {page.status()!r}")
+        page.pick("#import-ini", huge)
+        if not tools.wait("/refused/.test(document.getElementById('status').textContent)", 20) or "5,000,010" not in page.status():
+            failures.append(f"a refused import is not said with its size: {page.status()!r}")
+        if page.kept() != imported:
+            failures.append("a refused import changed the kept Kavel.ini")
+        tools.evaluate("localStorage.setItem('kavelsys/Kavel.ini.bytes', btoa('[Crew]'))")
+        page.pick("#import-ini", ini)
+        if not tools.wait(f"localStorage.getItem('kavelsys/Kavel.ini.bytes') === {json.dumps(base64.b64encode(imported).decode())}", 10):
+            failures.append("the same Kavel.ini picked a second time was not imported")
+        tools.evaluate("localStorage.setItem('kavelsys/Kavel.ini.bytes', '%%% not base64 %%%')")
+    finally:
+        tools.close()
+    tools = DevTools(binary, profile)
+    try:
+        tools.open(url)
+        if not tools.wait("document.body && !document.getElementById('fresh').hidden", 60):
+            failures.append("a broken kept Kavel.ini does not offer a fresh start")
+        elif not tools.evaluate("document.getElementById('gauges').offsetParent !== null && "
+                                "document.getElementById('fresh-why').textContent.length > 0"):
+            failures.append("a broken kept Kavel.ini leaves the page without its words")
+        tools.click_element("#fresh-start")
+        if not tools.wait("document.body.dataset.flight === 'flying'", 60):
+            failures.append("the fresh start did not fly")
+    finally:
+        tools.close()
+    return failures
+
+
+def key(tools, name, code):
+    for kind in ("keyDown", "keyUp"):
+        event = {"type": kind, "key": name, "code": name, "windowsVirtualKeyCode": code}
+        if kind == "keyDown" and name == "Enter":
+            event["text"] = "\r"
+        tools.send("Input.dispatchKeyEvent", event)
+
+
+def shoot(tools, work, name, shots, selector=None):
+    """A screenshot into the work folder, and into `shots` (the docs' pictures) when given; of the element
+    `selector` alone when given, at one pixel a pixel."""
+    params = {"format": "png"}
+    if selector:
+        box = tools.evaluate(f"(function(){{var r=document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+                             "return [r.left + window.scrollX, r.top + window.scrollY, r.width, r.height];})()")
+        params["clip"] = {"x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}
+    shot = base64.b64decode(tools.send("Page.captureScreenshot", params)["data"])
+    for folder in [work] + ([shots] if shots else []):
+        with open(os.path.join(folder, name), "wb") as picture:
+            picture.write(shot)
+
+
+def screens(args, binary):
+    """The live page on a phone (390 px) and a wide screen (2560 px) at twice the pixel density: no
+    sideways scroll, the tug within the window and its canvas and the map sharp; every other gauge a
+    labelled tile in kavelsim's words; the tug's areas outlined with their action under the pointer,
+    which shows a hand only over them; Tab reaches each area and Enter clicks it; the simulator answers
+    the crew's autopilot key. Screenshots in the work folder (and --shots)."""
+    failures = []
+    tools = DevTools(binary, os.path.join(args.work, "profile-screens"))
+    try:
+        for width, height in ((390, 844), (2560, 1440)):
+            tools.open("about:blank")
+            tools.send("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 2,
+                                                              "mobile": width < 600})
+            tools.send("Page.navigate", {"url": "file://" + os.path.abspath(args.page)})
+            if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+                failures.append(f"{width} px: the live flight did not start")
+                continue
+            tools.wait(f"document.querySelector('{TUG}').dataset.images === '1,1'", 20)
+            time.sleep(1)
+            sideways = tools.evaluate("document.documentElement.scrollWidth - window.innerWidth")
+            if sideways > 0:
+                failures.append(f"{width} px: the page scrolls {sideways} px sideways")
+            tug = tools.evaluate(f"(function(){{var c=document.querySelector('{TUG}'), r=c.getBoundingClientRect();"
+                                 "return [r.left, r.right, r.width, c.width];})()")
+            if tug[0] < 0 or tug[1] > width:
+                failures.append(f"{width} px: the tug's picture leaves the window ({tug[0]:.0f} to {tug[1]:.0f})")
+            if abs(tug[3] - round(tug[2] * 2)) > 1:
+                failures.append(f"{width} px: the tug's canvas has {tug[3]} pixels for {tug[2]:.0f} px at 2x")
+            fine = tools.evaluate("(function(){var c=document.getElementById('map'), r=c.getBoundingClientRect();"
+                                  "return Math.abs(c.width - Math.round(r.width * 2)) <= 1 && r.right <= window.innerWidth;})()")
+            if not fine:
+                failures.append(f"{width} px: the map is not sharp at 2x or leaves the window")
+            tiles = tools.evaluate("Array.from(document.querySelectorAll('.gauge.tile')).map(function(t){"
+                                   "return [t.dataset.gauge, t.querySelector('.name').textContent, t.querySelector('.lines').textContent];})")
+            named = {tile[0]: tile for tile in tiles}
+            for gauge in ("Crew", "Stewardess", "AI9", "Aircond", "Pan", "Squawk", "Sound"):
+                if gauge not in named or named[gauge][1] != gauge or not named[gauge][2].strip():
+                    failures.append(f"{width} px: {gauge} is not a labelled tile with words: {named.get(gauge)}")
+            if "Crew" in named and "phase" not in named["Crew"][2]:
+                failures.append(f"{width} px: the crew's tile does not say its phase: {named['Crew'][2]!r}")
+            if tools.evaluate(f"document.querySelector('{TUG}').closest('.tile') !== null"):
+                failures.append("the tug, which has a picture of its own, is shown as a tile")
+            shoot(tools, args.work, f"panel-{width}.png", args.shots if width < 600 else None)
+        # Hover: the first area outlined with its caption, the hand only over areas.
+        area = tools.evaluate("(function(){var r=document.querySelector('.area').getBoundingClientRect();"
+                              "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+        tools.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": area[0], "y": area[1]})
+        hovered = tools.evaluate("(function(){var a=document.querySelector('.area'), c=a.querySelector('.caption');"
+                                 "return [getComputedStyle(a).borderTopColor, getComputedStyle(c).display, c.textContent,"
+                                 "getComputedStyle(a).cursor];})()")
+        if hovered[1] == "none" or hovered[0] in ("rgba(0, 0, 0, 0)", "transparent") or hovered[3] != "pointer":
+            failures.append(f"the area under the pointer is not outlined with its caption and a hand: {hovered}")
+        if hovered[2] != "tug: direction lever forward":
+            failures.append(f"the tug's first area is captioned {hovered[2]!r}")
+        shoot(tools, args.work, "panel-hover.png", args.shots, "#panel-side")
+        if tools.evaluate(f"getComputedStyle(document.querySelector('{TUG}')).cursor") != "default" or \
+                tools.evaluate("getComputedStyle(document.querySelector('.gauge.tile')).cursor") == "pointer":
+            failures.append("the pointer shows a hand where the panel has no mouse area")
+        # Keyboard: Tab until an area has the focus, then Enter on the direction lever's "back".
+        tools.evaluate("document.activeElement && document.activeElement.blur()")
+        reached = []
+        for _ in range(60):
+            key(tools, "Tab", 9)
+            focused = tools.evaluate("document.activeElement.className === 'area' ? document.activeElement.getAttribute('aria-label') : ''")
+            if focused:
+                reached.append(focused)
+            if focused == "tug: direction lever back":
+                break
+        if len([r for r in reached if r.startswith("tug: ")]) < 3:
+            failures.append(f"Tab does not reach the tug's areas one by one: {reached}")
+        key(tools, "Enter", 13)
+        if not tools.wait(f"document.querySelector('{TUG}').dataset.images.split(',')[0] === '0'", 20):
+            failures.append("Enter on the direction lever's back did not move the lever: " +
+                            str(tools.evaluate(f"document.querySelector('{TUG}').dataset.images")))
+        # The crew's autopilot master key is answered: the autopilot engages and the key is not listed.
+        tools.click_element(CREW_BUTTON)
+        tools.evaluate("document.getElementById('speed').value = '100'")
+        tools.evaluate("document.getElementById('more').open = true; var s = document.getElementById('values-search');"
+                       "s.value = 'autopilot'; s.dispatchEvent(new Event('input'))")
+        shown = "Array.from(document.querySelectorAll('#values .value')).filter(function(v){return !v.hidden;})"
+        if not tools.wait(f"{shown}.some(function(v){{return /token 619/.test(v.textContent) && v.querySelector('input').value === '1';}})", 90):
+            failures.append("the autopilot (token 619) does not show 1 after the crew's key: " +
+                            str(tools.evaluate(f"{shown}.map(function(v){{return v.textContent + '=' + v.querySelector('input').value;}})")))
+        if tools.evaluate("/\\(66379\\)/.test(document.getElementById('unanswered').textContent)"):
+            failures.append("the autopilot master key is listed as unanswered")
+        if tools.evaluate(f"{shown}.length") >= tools.evaluate("document.querySelectorAll('#values .value').length"):
+            failures.append("the search of the values does not narrow them")
+        tools.evaluate("document.getElementById('speed').value = '1'")
+    finally:
+        tools.close()
+    return failures
+
+
+def recordings(args, binary):
+    """Sound: without voices (headless Chromium has none) the page says it plays a tone with the words;
+    a picked recording is decoded and played (its buffer's length and channels are the WAV's)."""
+    import struct
+    import wave
+    failures = []
+    folder = os.path.join(args.work, "recordings")
+    os.makedirs(folder, exist_ok=True)
+    listed = subprocess.run([args.kavelsim, "recordings"], capture_output=True, text=True).stdout.splitlines()
+    rate, frames = 22050, 11025  # half a second, mono
+    for line in listed:
+        path = line.split("\t")[0]
+        name = os.path.join(folder, os.path.basename(path))
+        with wave.open(name, "wb") as recording:
+            recording.setnchannels(1)
+            recording.setsampwidth(2)
+            recording.setframerate(rate)
+            recording.writeframes(b"".join(struct.pack("<h", (i * 37) % 2000 - 1000) for i in range(frames)))
+    tools = DevTools(binary, os.path.join(args.work, "profile-sound"))
+    page = Page(tools)
+    try:
+        tools.open("file://" + os.path.abspath(args.page))
+        if not tools.wait("document.body && document.body.dataset.flight === 'flying'"):
+            return ["the live flight did not start"]
+        voices = tools.evaluate("speechSynthesis.getVoices().length")
+        said = tools.evaluate("document.getElementById('sound-status').textContent")
+        if voices == 0 and ("no voices" not in said or tools.evaluate("document.body.dataset.sound") != "tone"):
+            failures.append(f"without voices the page does not say it plays a tone with the words: {said!r}")
+        document = tools.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = tools.send("DOM.querySelector", {"nodeId": document, "selector": "#voices"})["nodeId"]
+        tools.send("DOM.setFileInputFiles", {"files": [os.path.abspath(folder)], "nodeId": node})  # the folder, as a person picks it
+        if not tools.wait("/recordings from your folder/.test(document.getElementById('sound-status').textContent)", 20):
+            failures.append("the picked recordings are not said")
+        tools.click_element(CREW_BUTTON)
+        tools.evaluate("document.getElementById('speed').value = '100'")
+        if not tools.wait("window.kavelPage.lastRecording !== undefined", 90):
+            failures.append("no picked recording played")
+        else:
+            played = tools.evaluate("window.kavelPage.lastRecording")
+            if abs(played["duration"] - frames / rate) > 0.01 or played["channels"] != 1:
+                failures.append(f"the played buffer is not the picked WAV's: {played}")
+            print(f"page_test: played {played}")
+        tools.evaluate("document.getElementById('speed').value = '1'")
+    finally:
+        tools.close()
+    return failures
+
+
+def truth(args):
+    """The page people can trust: hostile bytes and sizes, every shipped scenario dumped PASSES times with
+    no unfinished dump, the picker's runs and the kept Kavel.ini."""
+    binary = chromium()
+    os.makedirs(args.work, exist_ok=True)
+    failures = page_itself(args.page)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+    for step in (screens, recordings, hostile, kept_state, picked_runs, passes):
+        found = step(args, binary)
+        print(f"page_test: {step.__name__}: {'as it should be' if not found else str(len(found)) + ' problems'}", flush=True)
+        failures += found
+    for failure in failures:
+        print("page_test: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=["build", "replay", "live"])
+    parser.add_argument("step", choices=["build", "replay", "live", "truth"])
     parser.add_argument("--source")
     parser.add_argument("--page")
     parser.add_argument("--kavelsim")
     parser.add_argument("--work")
     parser.add_argument("--scenario", action="append", default=[])
     parser.add_argument("--bench", action="store_true")
+    parser.add_argument("--shots", help="truth: keep the screenshots here too (docs/images)")
     args = parser.parse_args()
     if args.step != "build" and not os.path.exists(args.page or ""):
         print(f"page_test: no page at {args.page}: the browser/build test makes it", file=sys.stderr)
         return 1
-    return {"build": build, "replay": replay, "live": live}[args.step](args)
+    return {"build": build, "replay": replay, "live": live, "truth": truth}[args.step](args)
 
 
 if __name__ == "__main__":

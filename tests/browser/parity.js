@@ -15,14 +15,14 @@ const [page, kavelsim, source, work, ...scenarios] = process.argv.slice(2);
 function pageParts(file) {
   const text = fs.readFileSync(file, "utf8");
   const payload = /<script type="application\/octet-stream" id="payload">([^<]*)<\/script>/.exec(text)[1].trim();
-  const scripts = [...text.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1]);
-  return { payload, program: scripts[0], replay: scripts[1] };
+  const script = (id) => new RegExp(`<script id="${id}">([\\s\\S]*?)<\\/script>`).exec(text)[1];
+  return { payload, program: script("program"), replay: script("replay") };
 }
 
 function native(scenario) {
   return new Promise((resolve) => {
     childProcess.execFile(kavelsim, ["run", scenario, "--trace", "-"], { cwd: source, encoding: "buffer", maxBuffer: 1 << 30 },
-      (error, stdout, stderr) => resolve({ code: error ? error.code : 0, trace: stdout.toString("utf8"), messages: stderr.toString("utf8") }));
+      (error, stdout, stderr) => resolve({ code: error ? error.code : 0, trace: stdout, messages: stderr.toString("utf8") }));
   });
 }
 
@@ -30,7 +30,7 @@ const folders = /\/(?:dev\/shm|tmp)\/kavelsim-[0-9A-Za-z.-]+/g;
 
 async function main() {
   const parts = pageParts(page);
-  const context = { console, Buffer, Blob, Response, DecompressionStream, TextDecoder, WebAssembly, setTimeout, performance, crypto };
+  const context = { console, Buffer, TextDecoder, TextEncoder, WebAssembly, setTimeout, performance, crypto };
   vm.createContext(context);
   vm.runInContext(parts.program + "\n;this.KavelsimProgram = KavelsimProgram;", context);
   vm.runInContext(parts.replay + "\n;this.kavelReplay = kavelReplay;", context);
@@ -39,14 +39,14 @@ async function main() {
   const natives = scenarios.map((scenario) => native(scenario));
   for (let i = 0; i < scenarios.length; i++) {
     const scenario = scenarios[i];
-    const text = fs.readFileSync(path.join(source, scenario), "utf8");
+    const bytes = new Uint8Array(fs.readFileSync(path.join(source, scenario)));
     const began = Date.now();
-    const page = await context.kavelReplay.run(context.KavelsimProgram, parts.payload, scenario, text);
+    const page = await context.kavelReplay.run(context.KavelsimProgram, parts.payload, scenario, bytes);
     const took = Date.now() - began;
     const expected = await natives[i];
     const problems = [];
     if (page.code !== expected.code) problems.push(`exit ${page.code}, native ${expected.code}`);
-    if (page.trace !== expected.trace) problems.push("the trace differs");
+    if (Buffer.compare(Buffer.from(page.traceBytes), expected.trace) !== 0) problems.push("the trace's bytes differ");
     if (page.messages.replace(folders, "SIM") !== expected.messages.replace(folders, "SIM")) problems.push("the messages differ");
     if (problems.length) {
       failures += 1;

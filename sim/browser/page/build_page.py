@@ -2,10 +2,12 @@
 """Writes the panel page: one HTML file holding its styles, its scripts, emscripten's loader of the
 program and the program itself (WebAssembly, gzip-compressed, in base64), under a content security
 policy that allows exactly those scripts (by their hashes), that WebAssembly, and pictures, sound and
-styles made by the page itself; and the page's live flight, a shipped scenario, as a block of text
-the script hands the program.
+styles made by the page itself, and workers made by the page from its own scripts; the worker's script
+as a block of text the page puts into them; and the page's live flight, a shipped scenario, as a block
+of text the script hands the program.
 
-    build_page.py --template T --style S --replay R --script P --program JS --wasm W --live-flight SCN --out OUT
+    build_page.py --template T --style S --replay R --script P --worker K --program JS --wasm W
+                  --live-flight SCN --out OUT
 """
 import argparse
 import base64
@@ -24,7 +26,7 @@ def digest(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("template", "style", "replay", "script", "program", "wasm", "live-flight", "out"):
+    for name in ("template", "style", "replay", "script", "worker", "program", "wasm", "live-flight", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     read = lambda path: open(path, encoding="utf-8").read()
@@ -35,15 +37,18 @@ def main():
     for name, text in scripts.items():
         if "</script" in text.lower():
             sys.exit(f"build_page: the {name.lower()} script holds '</script'")
-    # The live flight sits in a data block, never run: only what would end the block early is refused.
+    # The live flight and the worker's script sit in data blocks, never run by the page itself: only what
+    # would end a block early is refused.
     flight = read(args.live_flight)
-    if "</script" in flight.lower() or "<!--" in flight:
-        sys.exit("build_page: the live flight holds '</script' or '<!--'")
+    worker = read(args.worker)
+    for name, block in (("live flight", flight), ("worker's script", worker)):
+        if "</script" in block.lower() or "<!--" in block:
+            sys.exit(f"build_page: the {name} holds '</script' or '<!--'")
     policy = ("default-src 'none'; script-src " + " ".join(digest(text) for text in scripts.values()) +
-              " 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data: blob:; media-src blob:")
+              " 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data: blob:; media-src blob:; worker-src blob:")
     page = read(args.template)
     # The flight goes in last: its text is the scenario's own, markers and all.
-    inserts = ([("CSP", policy), ("STYLE", read(args.style)), ("PAYLOAD", payload)] + list(scripts.items()) +
+    inserts = ([("CSP", policy), ("STYLE", read(args.style)), ("PAYLOAD", payload), ("WORKER", worker)] + list(scripts.items()) +
                [("LIVEFLIGHTNAME", html.escape(os.path.basename(args.live_flight), quote=True)),
                 ("LIVEFLIGHT", flight)])
     for name, text in inserts:
