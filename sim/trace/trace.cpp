@@ -28,7 +28,15 @@ std::uint32_t Trace::addSource(std::string name) {
   return static_cast<std::uint32_t>(sources_.size() - 1);
 }
 
-void Trace::detach(EffectListener& listener) { std::erase(listeners_, &listener); }
+void Trace::detach(EffectListener& listener) {
+  std::erase(listeners_, &listener);
+  ++listenersVersion_;
+}
+
+bool Trace::anyHearsUnchangedWrites(std::string_view name) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const EffectListener* listener) { return listener->hearsUnchangedWrites(name); });
+}
 
 void Trace::record(const EffectFields& fields) {
   const Effect effect{tick_, source_, fields};

@@ -23,6 +23,10 @@ class EffectListener {
  public:
   virtual ~EffectListener() = default;
   virtual void onEffect(const Effect& effect, const Trace& trace) = 0;
+  // Whether this listener hears a module write of that variable that left its value as it was. Asked
+  // once a variable while the listeners stay the same: a write that no listener hears is never made
+  // into an effect (most of the module's writes, which set what is already there). By default, every one.
+  virtual bool hearsUnchangedWrites(std::string_view) const { return true; }
 };
 
 enum class TraceFormat : std::uint8_t { Text, Jsonl };
@@ -43,8 +47,16 @@ class Trace {
   EffectContext context(const Effect& effect) const { return EffectContext{sourceName(effect.source)}; }
 
   // Each effect goes to every attached listener, in the order they were attached.
-  void attach(EffectListener& listener) { listeners_.push_back(&listener); }
+  void attach(EffectListener& listener) {
+    listeners_.push_back(&listener);
+    ++listenersVersion_;
+  }
   void detach(EffectListener& listener);
+  // Changes each time a listener is attached or detached: what was asked of the listeners before holds
+  // while it stays.
+  std::uint64_t listenersVersion() const { return listenersVersion_; }
+  // Whether some listener hears the writes of that variable that change nothing (hearsUnchangedWrites).
+  bool anyHearsUnchangedWrites(std::string_view name) const;
 
   // The effects, at the current tick and source.
   void record(const EffectFields& fields);
@@ -80,6 +92,7 @@ class Trace {
   std::vector<std::string> sources_;
   std::vector<std::string> sourceTexts_;  // as the text trace writes them, escaped once
   std::vector<EffectListener*> listeners_;
+  std::uint64_t listenersVersion_ = 1;
   std::int64_t tick_ = 0;
   std::uint32_t source_ = kStartSource;
 };
@@ -89,6 +102,7 @@ class TraceWriter final : public EffectListener {
  public:
   TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
   void onEffect(const Effect& effect, const Trace& trace) override;
+  bool hearsUnchangedWrites(std::string_view) const override { return allWrites_; }
   // Writes what is buffered; false when any write failed (what followed it was not written).
   bool finish();
 
