@@ -89,8 +89,22 @@ class Trace {
   static void appendArguments(std::string& out, const Effect& effect);
 
  private:
+  // Most lines of a long trace are a variable's writes: all of such a line but its tick and its value
+  // ("\tCrew\tset\tbi kkp = ") is the same from one write of the variable to the next in one gauge, and
+  // is kept, as the text trace writes it, by the variable's id.
+  struct SetLineMiddle {
+    std::uint32_t source = 0;
+    const char* nameData = nullptr;  // the name it was made for
+    std::size_t nameSize = 0;
+    bool made = false;
+    bool plain = false;  // the name needed no escape: it stands in the text as it is
+    std::string text;
+  };
+  char* writeSetLine(char* at, const Effect& effect, const SetEffect& set) const;
+
   std::vector<std::string> sources_;
   std::vector<std::string> sourceTexts_;  // as the text trace writes them, escaped once
+  mutable std::vector<SetLineMiddle> setMiddles_;  // by variable id
   std::vector<EffectListener*> listeners_;
   std::uint64_t listenersVersion_ = 1;
   std::int64_t tick_ = 0;
