@@ -5,12 +5,15 @@ read as 0 and write back as 0: two changed writes a tick, nothing else changes) 
 without a trace, with its trace to a file, and with --all-writes, taking turns, ROUNDS times each; the
 fastest of each against the fastest without a trace.
 
-    tests/bench/trace_cost.py KAVELSIM MODULE TICKS [--rounds N] [--folder DIR]
+    tests/bench/trace_cost.py KAVELSIM MODULE TICKS [--rounds N] [--folder DIR] [--instructions]
 
 The trace files go into DIR (default: a folder of its own under /tmp), written and removed each round.
+With --instructions each run is made once under valgrind's callgrind instead, and the ratios are of
+their instructions (steady where the machine's speed is not).
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -41,6 +44,7 @@ def main():
     parser.add_argument("ticks", type=int)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--folder")
+    parser.add_argument("--instructions", action="store_true")
     args = parser.parse_args()
     folder = args.folder or tempfile.mkdtemp(prefix="kavel-trace-cost-")
     os.makedirs(folder, exist_ok=True)
@@ -50,6 +54,18 @@ def main():
     trace = os.path.join(folder, "trace.txt")
     base = [args.kavelsim, "run", scenario, "--module", args.module]
     runs = {"no trace": base, "trace": base + ["--trace", trace], "all writes": base + ["--trace", trace, "--all-writes"]}
+    if args.instructions:
+        counted = {}
+        for name, command in runs.items():
+            done = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+            counted[name] = int(re.search(r"Collected : (\d+)", done.stderr).group(1))
+            if os.path.exists(trace):
+                os.remove(trace)
+        print(f"{args.ticks} ticks, instructions (callgrind)")
+        for name in runs:
+            print(f"  {name:10} {counted[name]:14,}  {counted[name] / counted['no trace']:.3f} x")
+        return 0
     best = {name: float("inf") for name in runs}
     lines = {}
     for _ in range(args.rounds):
