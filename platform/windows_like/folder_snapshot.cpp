@@ -63,8 +63,8 @@ struct FolderSnapshot {
   std::size_t nameRoom = 0;
   Pages entryPages;
   Pages namePages;
-  std::uint32_t fixedOffsets[kFixedEntries];
-  char fixedNames[kFixedNameBytes];
+  std::uint32_t fixedOffsets[kFixedEntries] = {};
+  char fixedNames[kFixedNameBytes] = {};
 };
 
 namespace {
