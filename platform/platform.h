@@ -49,6 +49,10 @@ KAVEL_PLATFORM_API void listClose(Listing* listing);
 // --- Text files read with scan formats ---
 struct TextFile;  // opaque
 KAVEL_PLATFORM_API TextFile* textOpen(const char* path);  // mode "r"; null when it cannot be opened
+// The same for the entry a listing has just returned, path being its folder and that name: opened as
+// the listing found its folder when it began, so that a click reading a whole route folder checks the
+// folder once, not at every file. Any other path opens as textOpen opens it.
+KAVEL_PLATFORM_API TextFile* textOpenListed(Listing* listing, const char* path);
 // "%f %f %i": returns the count of numbers assigned (or negative at end of file).
 KAVEL_PLATFORM_API int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length);
 // "%f %f %f %f %f %f" into row[0..5]: returns the count assigned (or negative at end of file).

@@ -53,21 +53,40 @@ double routeDistance(Position from, Position to) {
   return std::sqrt(dLat * dLat * kDistanceScale + dLon * dLon * kDistanceScale) * kDistanceUnits;
 }
 
-bool readRouteFile(const char* path, RouteFile& file) {
-  platform::TextFile* text = platform::textOpen(path);
-  if (text == nullptr) return false;
-  file = RouteFile{};
-  const int anchorNumbers =
-      platform::textScanAnchor(text, &file.anchor.latitude, &file.anchor.longitude, &file.straightLength);
-  // Each row starts cleared, so a short last row holds zeros where the file gave nothing; reading
-  // stops at the tenth row.
+namespace {
+
+// The anchor line of an open file: its anchor and straight length, and whether it gave all three.
+bool readAnchor(platform::TextFile* text, RouteFile& file) {
+  file.anchor = Position{};
+  file.straightLength = 0;
+  file.rowCount = 0;
+  return platform::textScanAnchor(text, &file.anchor.latitude, &file.anchor.longitude, &file.straightLength) ==
+         kAnchorNumbers;
+}
+
+// The rows after the anchor line: whether there was one at least.
+bool readRows(platform::TextFile* text, RouteFile& file) {
+  // Each row starts cleared, so a short last row holds zeros where the file gave nothing, and rows past
+  // the last read stay zero; reading stops at the tenth row.
+  for (RouteRow& row : file.rows) row = RouteRow{};
+  file.rowCount = 0;
   while (file.rowCount < kRouteRows) {
     float numbers[kRowNumbers] = {};
     if (platform::textScanRow(text, numbers) < 1) break;
     file.rows[file.rowCount++] = rowOf(numbers);
   }
+  return file.rowCount > 0;
+}
+
+}  // namespace
+
+bool readRouteFile(const char* path, RouteFile& file) {
+  platform::TextFile* text = platform::textOpen(path);
+  if (text == nullptr) return false;
+  const bool anchored = readAnchor(text, file);
+  const bool hasRows = readRows(text, file);
   platform::textClose(text);
-  return anchorNumbers == kAnchorNumbers && file.rowCount > 0;
+  return anchored && hasRows;
 }
 
 void fillRows(RouteRow* rows, std::int32_t rowCount) {
@@ -104,11 +123,18 @@ void chooseRoute(TugRoute& route, Position aircraft) {
   if (listing == nullptr) return;
   RouteFile file;
   float anchorDistance = 0.0f;
+  // A file is passed over on its anchor line alone: its rows are read only when it lies near, and it is
+  // chosen only when it gives a row, as readRouteFile has it.
   do {
     char path[kPathSize];
-    if (!routePath(name, path) || !readRouteFile(path, file)) continue;
-    anchorDistance = static_cast<float>(routeDistance(aircraft, file.anchor));
-    if (static_cast<double>(anchorDistance) <= kRouteNear) route.routeFound = 1;
+    if (!routePath(name, path)) continue;
+    platform::TextFile* text = platform::textOpenListed(listing, path);
+    if (text == nullptr) continue;
+    if (readAnchor(text, file)) {
+      anchorDistance = static_cast<float>(routeDistance(aircraft, file.anchor));
+      if (static_cast<double>(anchorDistance) <= kRouteNear && readRows(text, file)) route.routeFound = 1;
+    }
+    platform::textClose(text);
   } while (route.routeFound != 1 && platform::listNext(listing, name));
   platform::listClose(listing);
   if (route.routeFound != 1) return;

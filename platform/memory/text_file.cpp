@@ -41,13 +41,14 @@ TextFile* textOpen(const char* path) {
   if (bytes == nullptr) return nullptr;
   TextFile* opened = openFiles.take();
   if (opened == nullptr) return nullptr;
-  opened->source = portable::ScanSource{};
-  opened->source.read = readBytes;
-  opened->source.file = opened;
+  opened->source.begin(readBytes, opened);
   opened->bytes = std::move(bytes);
   opened->offset = 0;
   return opened;
 }
+
+// The memory files cost no system call: the entry opens by its path, with the resolver's rules.
+TextFile* textOpenListed(Listing*, const char* path) { return textOpen(path); }
 
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
   if (file == nullptr) return EOF;

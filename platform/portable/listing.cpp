@@ -250,4 +250,28 @@ int openListedFile(std::string_view folder, std::string_view name, int flags) {
   return fd;
 }
 
+int openJustListed(const platform::Listing* listing, std::string_view path, int flags, bool& regular) {
+  regular = false;
+  if (listing == nullptr || !platform::keptListings.holds(listing) || listing->folderFd < 0 ||
+      listing->snapshot == nullptr || listing->next == 0)
+    return kNotListed;
+  const char* entry = entryName(*listing->snapshot, listing->next - 1);
+  if (entry == nullptr) return kNotListed;
+  // The path as written, "\\" or "/" between its parts: the listing's folder, one separator, the entry.
+  const std::string_view name(entry);
+  const std::string_view folder(listing->writtenFolder);
+  if (path.size() != folder.size() + 1 + name.size() || path.substr(folder.size() + 1) != name) return kNotListed;
+  const char separator = path[folder.size()];
+  if (separator != '/' && separator != '\\') return kNotListed;
+  for (std::size_t i = 0; i < folder.size(); ++i) {
+    const char written = path[i] == '\\' ? '/' : path[i];
+    if (foldUpper(written) != foldUpper(folder[i])) return kNotListed;
+  }
+  // An entry the folder gave as a regular file needs no fstat to refuse anything else: should another
+  // have taken its place since, a link is not followed, and a folder or FIFO (opened without blocking)
+  // reads as no number.
+  regular = listedAsRegularFile(*listing->snapshot, listing->next - 1);
+  return ::openat(listing->folderFd, entry, regular ? flags | O_NOFOLLOW : flags);
+}
+
 }  // namespace kavel::portable

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/portable/host.h"
 
 namespace kavel::portable {
@@ -25,6 +26,13 @@ inline constexpr int kNotListed = -2;
 // folder as written with "/" for "\", name one component. The descriptor (or -1 when the open failed),
 // or kNotListed when no open listing serves the path.
 int openListedFile(std::string_view folder, std::string_view name, int flags);
+
+// The entry `listing` has just returned, when path is the listing's folder as its pattern wrote it and
+// that entry as the listing spelt it: opened relative to the listing's folder descriptor, trusting the
+// current folder and the folder's entries as the listing checked them when it began (textOpenListed:
+// one click's walk through its route folder). kNotListed otherwise. `regular`: the folder gave the entry
+// as a regular file, and it was opened so that nothing else in its place since is followed or read.
+int openJustListed(const platform::Listing* listing, std::string_view path, int flags, bool& regular);
 
 }  // namespace kavel::portable
 

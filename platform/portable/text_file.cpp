@@ -1,8 +1,10 @@
 // Text files read with scan formats, as the tug reads its route files: opened for reading through
 // the case-insensitive resolver and scanned as the Windows C runtime scans. Only a regular file
 // opens: a folder is refused, as the Windows C library refuses it, and so is anything else in a
-// route file's place (a FIFO, a device), which is opened without blocking to find out. Open files
-// live in fixed storage, eight at once.
+// route file's place (a FIFO, a device), which is opened without blocking to find out: by an fstat,
+// or, for the entry a listing has just returned, by what the folder said of it when it was listed
+// (textOpenListed: three system calls for a route file the tug passes over). Open files live in fixed
+// storage, eight at once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +42,17 @@ std::ptrdiff_t readDescriptor(void* file, unsigned char* buffer, std::size_t siz
   return got;
 }
 
-// A listed file through its listing's folder (openListedFile, os.h), anything else through the resolver.
-int openForReading(const char* path) {
-  char written[portable::kPathCapacity];
+// The entry a listing has just returned through its listing (openJustListed), another listed file
+// through its listing's folder (openListedFile: os.h), anything else through the resolver.
+// `regular`: the listing gave it as a regular file (openJustListed), so no fstat need tell.
+int openForReading(const Listing* listing, const char* path, bool& regular) {
+  regular = false;
   const std::size_t size = std::strlen(path);
+  if (listing != nullptr) {
+    const int fd = portable::openJustListed(listing, std::string_view(path, size), kOpenFlags, regular);
+    if (fd != portable::kNotListed) return fd;
+  }
+  char written[portable::kPathCapacity];
   if (size + 1 > sizeof written) return -1;
   for (std::size_t i = 0; i < size; ++i) written[i] = path[i] == '\\' ? '/' : path[i];
   const std::string_view all(written, size);
@@ -56,24 +65,26 @@ int openForReading(const char* path) {
   if (!portable::resolveInto(path, resolved, sizeof resolved)) return -1;
   return ::open(resolved, kOpenFlags);
 }
-}  // namespace
 
-TextFile* textOpen(const char* path) {
+TextFile* openText(const Listing* listing, const char* path) {
   if (path == nullptr) return nullptr;
-  const int fd = openForReading(path);
+  bool regular = false;
+  const int fd = openForReading(listing, path, regular);
   if (fd < 0) return nullptr;
   struct stat info {};
-  TextFile* opened = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? openFiles.take() : nullptr;
+  TextFile* opened = regular || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ? openFiles.take() : nullptr;
   if (opened == nullptr) {
     ::close(fd);
     return nullptr;
   }
-  opened->source = portable::ScanSource{};
-  opened->source.read = readDescriptor;
-  opened->source.file = opened;
+  opened->source.begin(readDescriptor, opened);  // its 4 KiB buffer is not cleared for each file
   opened->fd = fd;
   return opened;
 }
+}  // namespace
+
+TextFile* textOpen(const char* path) { return openText(nullptr, path); }
+TextFile* textOpenListed(Listing* listing, const char* path) { return openText(listing, path); }
 
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
   if (file == nullptr) return EOF;

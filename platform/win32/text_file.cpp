@@ -15,6 +15,9 @@ TextFile* textOpen(const char* path) {
   return path != nullptr ? reinterpret_cast<TextFile*>(std::fopen(path, "r")) : nullptr;
 }
 
+// Windows keeps no state of a listing to spare: the entry opens by its path.
+TextFile* textOpenListed(Listing*, const char* path) { return textOpen(path); }
+
 int textScanAnchor(TextFile* file, float* latitude, float* longitude, int* length) {
   if (file == nullptr) return EOF;
   return __ms_fscanf(stream(file), "%f %f %i", latitude, longitude, length);

@@ -1,5 +1,6 @@
 #include "platform/windows_like/folder_snapshot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@ constexpr std::size_t kFixedNameBytes = 256 * 1024;
 constexpr std::size_t kFixedEntries = 16384;
 constexpr std::size_t kMostNameBytes = std::size_t{1} << 32;  // the entries' 32-bit offsets reach that far
 constexpr std::size_t kReadChunk = 32 * 1024;
+// Each name is kept after a byte of its type as the folder gave it (DT_REG, DT_DIR, ..., DT_UNKNOWN).
+constexpr std::size_t kTypeByte = 1;
 
 // The kernel's directory record, as getdents64 hands it over.
 struct DirectoryRecord {
@@ -50,12 +53,14 @@ struct FolderSnapshot {
   std::uint64_t lastUse = 0;
   std::uint32_t count = 0;
   std::size_t used = 0;  // bytes of names
-  // Where the entries (offsets of names, in listing order) and the names lie: the fixed arrays below,
-  // or the pages once a folder outgrew them.
-  std::uint32_t* offsets = fixedOffsets;
-  std::size_t entryRoom = kFixedEntries;
-  char* names = fixedNames;
-  std::size_t nameRoom = kFixedNameBytes;
+  // Where the entries (offsets of names, in listing order) and the names lie: the fixed arrays below
+  // from the first read on (readInto), or the pages once a folder outgrew them. Every member starts
+  // as zero, so the snapshots lie in zero pages that the loader never writes: a process that lists no
+  // folder touches none of their 1.3 MB.
+  std::uint32_t* offsets = nullptr;
+  std::size_t entryRoom = 0;
+  char* names = nullptr;
+  std::size_t nameRoom = 0;
   Pages entryPages;
   Pages namePages;
   std::uint32_t fixedOffsets[kFixedEntries] = {};
@@ -64,7 +69,7 @@ struct FolderSnapshot {
 
 namespace {
 
-FolderSnapshot snapshots[kSnapshots];
+constinit FolderSnapshot snapshots[kSnapshots];  // zero, not cleared at start (above)
 std::uint64_t useClock = 0;
 std::mutex guard;
 
@@ -108,6 +113,14 @@ bool makeRoom(FolderSnapshot& snapshot, std::uint32_t count, std::size_t used, s
 // Reads the folder into the snapshot; false when it cannot be read or its names find no room.
 bool readInto(FolderSnapshot& snapshot, const char* folder, const struct stat& identity) {
   snapshot.inUse = false;
+  if (snapshot.offsets == nullptr) {  // its first read: its own storage
+    snapshot.offsets = snapshot.fixedOffsets;
+    snapshot.entryRoom = kFixedEntries;
+  }
+  if (snapshot.names == nullptr) {
+    snapshot.names = snapshot.fixedNames;
+    snapshot.nameRoom = kFixedNameBytes;
+  }
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   alignas(8) char chunk[kReadChunk];
@@ -119,14 +132,15 @@ bool readInto(FolderSnapshot& snapshot, const char* folder, const struct stat& i
     if (got <= 0) break;
     for (long at = 0; at < got && fits;) {
       const auto* record = reinterpret_cast<const DirectoryRecord*>(chunk + at);
-      const std::size_t length = std::strlen(record->name) + 1;
+      const std::size_t length = kTypeByte + std::strlen(record->name) + 1;
       if ((count == snapshot.entryRoom || used + length > snapshot.nameRoom) &&
           !makeRoom(snapshot, count, used, length)) {
         fits = false;
         break;
       }
-      std::memcpy(snapshot.names + used, record->name, length);
-      snapshot.offsets[count++] = static_cast<std::uint32_t>(used);
+      snapshot.names[used] = static_cast<char>(record->type);
+      std::memcpy(snapshot.names + used + kTypeByte, record->name, length - kTypeByte);
+      snapshot.offsets[count++] = static_cast<std::uint32_t>(used + kTypeByte);
       used += length;
       at += record->length;
     }
@@ -167,17 +181,18 @@ bool takeIn(FolderSnapshot& snapshot, std::string_view name) {
   };
   std::size_t index = place();
   if (index != snapshot.count && std::string_view(snapshot.names + snapshot.offsets[index]) == name) return true;
-  const std::size_t length = name.size() + 1;
+  const std::size_t length = kTypeByte + name.size() + 1;
   if ((snapshot.count == snapshot.entryRoom || snapshot.used + length > snapshot.nameRoom) &&
       !makeRoom(snapshot, snapshot.count, snapshot.used, length))
     return false;
   std::uint32_t* at = snapshot.offsets + index;  // the storage may have moved
   std::uint32_t* end = snapshot.offsets + snapshot.count;
-  name.copy(snapshot.names + snapshot.used, name.size());
-  snapshot.names[snapshot.used + name.size()] = '\0';
+  snapshot.names[snapshot.used] = static_cast<char>(DT_UNKNOWN);  // the host said nothing of its type
+  name.copy(snapshot.names + snapshot.used + kTypeByte, name.size());
+  snapshot.names[snapshot.used + kTypeByte + name.size()] = '\0';
   std::copy_backward(at, end, end + 1);
-  *at = static_cast<std::uint32_t>(snapshot.used);
-  snapshot.used += name.size() + 1;
+  *at = static_cast<std::uint32_t>(snapshot.used + kTypeByte);
+  snapshot.used += length;
   ++snapshot.count;
   return true;
 }
@@ -232,6 +247,10 @@ std::uint32_t entryCount(const FolderSnapshot& snapshot) { return snapshot.count
 
 const char* entryName(const FolderSnapshot& snapshot, std::uint32_t index) {
   return index < snapshot.count ? snapshot.names + snapshot.offsets[index] : nullptr;
+}
+
+bool listedAsRegularFile(const FolderSnapshot& snapshot, std::uint32_t index) {
+  return index < snapshot.count && snapshot.names[snapshot.offsets[index] - kTypeByte] == static_cast<char>(DT_REG);
 }
 
 bool sameFolder(const struct stat& now, const FolderSnapshot& snapshot) {

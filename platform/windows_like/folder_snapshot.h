@@ -30,6 +30,9 @@ FolderSnapshot* folderSnapshotWith(const char* absoluteFolder, std::string_view 
 
 std::uint32_t entryCount(const FolderSnapshot& snapshot);
 const char* entryName(const FolderSnapshot& snapshot, std::uint32_t index);  // in listing order
+// Whether the folder gave that entry as a regular file when it was read (not a folder, link, FIFO or
+// device; false too where the file system does not say).
+bool listedAsRegularFile(const FolderSnapshot& snapshot, std::uint32_t index);
 // The entry that equals name without case (the first in byte order of those), or null.
 const char* findWithoutCase(const FolderSnapshot& snapshot, std::string_view name);
 

@@ -9,7 +9,25 @@
 
 namespace kavel::portable {
 
+// Whether the tail of a pattern, which holds no "*", matches the name's end of its length.
+constexpr bool matchesEnd(std::string_view tail, std::string_view name) {
+  if (name.size() < tail.size()) return false;
+  const std::size_t start = name.size() - tail.size();
+  for (std::size_t i = 0; i < tail.size(); ++i)
+    if (tail[i] != '?' && foldUpper(tail[i]) != foldUpper(name[start + i])) return false;
+  return true;
+}
+
 constexpr bool matchesPattern(std::string_view pattern, std::string_view name) {
+  // After the last "*" what is left must match the name's end: "*.dat" looks at four characters, not
+  // at every place in a long name where ".dat" might begin.
+  const std::size_t lastStar = pattern.rfind('*');
+  if (lastStar != std::string_view::npos && pattern.find('*') == lastStar) {
+    const std::string_view head = pattern.substr(0, lastStar);
+    const std::string_view tail = pattern.substr(lastStar + 1);
+    return name.size() >= head.size() + tail.size() && matchesEnd(head, name.substr(0, head.size())) &&
+           matchesEnd(tail, name.substr(head.size()));
+  }
   std::size_t p = 0;
   std::size_t n = 0;
   std::size_t starAt = std::string_view::npos;  // pattern position after the last "*"

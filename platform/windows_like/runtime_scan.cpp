@@ -88,7 +88,7 @@ std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
 // The digits as the runtime's conversion sees them: significant digits, a non-zero tail and the
 // power of ten of the last kept digit.
 struct Decimal {
-  char digits[kKeptDigits + 2] = {};
+  char digits[kKeptDigits + 2];  // only the first `count` are read: not cleared for every number
   int count = 0;
   bool tail = false;
   std::int64_t exponent = 0;

@@ -29,6 +29,17 @@ struct ScanSource {
   bool ended = false;   // the end of the file, or a 0x1A byte
   int pushedBack = -1;  // a character to be read again first
   unsigned char buffer[kBufferSize] = {};
+
+  // A file opened anew in this source: what was read before is forgotten (the buffer is left as it is,
+  // only the bytes read into it count).
+  void begin(Reader reader, void* opened) {
+    read = reader;
+    file = opened;
+    position = 0;
+    length = 0;
+    ended = false;
+    pushedBack = -1;
+  }
 };
 
 // Each returns the count of numbers assigned, or EOF as the runtime gives it.

@@ -143,7 +143,14 @@ ExpectationChecker::ExpectationChecker(const Scenario& scenario)
         subjects_[static_cast<std::size_t>(subject)].counts.push_back(&check);
         break;
       }
-      case Expectation::Kind::Var: vars_.push_back(VarCheck{&expectation, PanelHost::kNoVariable, {}}); break;
+      case Expectation::Kind::Var: {
+        vars_.push_back(VarCheck{&expectation, PanelHost::kNoVariable, {}});
+        // Without a range it looks after the end.
+        const TickRange due = expectation.range.value_or(TickRange{scenario.runTicks, scenario.runTicks});
+        varsFrom_ = std::min(varsFrom_, due.first);
+        varsTo_ = std::max(varsTo_, due.last);
+        break;
+      }
       case Expectation::Kind::Order: {
         OrderCheck& order = orders_.emplace_back(OrderCheck{&expectation, expectation.range.value_or(kWholeRun)});
         // Every item's subject made now: a block moving on only files itself under one.
@@ -254,8 +261,15 @@ void ExpectationChecker::onEffect(const Effect& effect, const Trace& trace) {
   }
 }
 
+bool ExpectationChecker::hearsUnchangedWrites(std::string_view name) const {
+  constexpr std::size_t kSet = kindIndex<SetEffect>();
+  return byText_[kSet].find(name) != byText_[kSet].end() || !byNumber_[kSet].empty() ||
+         anyGauge_[kSet] != kNoSubject;
+}
+
 void ExpectationChecker::endOfTick(std::int64_t tick, const PanelHost& host) {
   ground_.endOfTick(tick);
+  if (tick < varsFrom_ || tick > varsTo_) return;  // no `var` expectation looks at this tick
   for (VarCheck& check : vars_)
     if (!check.outcome.failed) check.outcome = lookAtVar(*check.expectation, tick, scenario_.runTicks, host, check.id);
 }

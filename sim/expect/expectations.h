@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <span>
 #include <string>
@@ -47,6 +48,8 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   ExpectationChecker& operator=(const ExpectationChecker&) = delete;
 
   void onEffect(const Effect& effect, const Trace& trace) override;
+  // Only the variables a `set` expectation names: its count or order takes writes changed or not.
+  bool hearsUnchangedWrites(std::string_view name) const override;
   void endOfTick(std::int64_t tick, const PanelHost& host) override;
   // The `expect ground` lines look at this model's state at the end of each tick.
   void watchGround(const GroundModel& model) { ground_.watch(model); }
@@ -100,6 +103,9 @@ class ExpectationChecker final : public EffectListener, public TickWatcher {
   const Scenario& scenario_;
   std::vector<EffectCheck> effects_;
   std::vector<VarCheck> vars_;
+  // The ticks some `var` expectation looks at lie within these (none: an empty span).
+  std::int64_t varsFrom_ = std::numeric_limits<std::int64_t>::max();
+  std::int64_t varsTo_ = std::numeric_limits<std::int64_t>::min();
   std::vector<OrderCheck> orders_;
   GroundChecks ground_;
   std::vector<Subject> subjects_;

@@ -1,5 +1,6 @@
 #include "sim/expect/ground_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,6 +42,7 @@ GroundChecks::GroundChecks(const Scenario& scenario) : runTicks_(scenario.runTic
     Check check;
     check.expectation = &expectation;
     check.range = expectation.range.value_or(TickRange{0, scenario.runTicks});
+    lastTick_ = std::max(lastTick_, check.range.last);
     checks_.push_back(check);
   }
 }

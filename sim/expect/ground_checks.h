@@ -22,8 +22,9 @@ class GroundChecks {
  public:
   explicit GroundChecks(const Scenario& scenario);
   void watch(const GroundModel& model) { model_ = &model; }
+  // Past the last tick of every range nothing can change: the flight after it costs nothing here.
   void endOfTick(std::int64_t tick) {
-    if (!checks_.empty()) check(tick);
+    if (tick <= lastTick_) check(tick);
   }
   // The report of the scenario's `index`-th ground expectation (0 the first), under its heading; true
   // when it holds.
@@ -62,6 +63,7 @@ class GroundChecks {
   void describe(const Check& check, const Sample& sample, std::ostream& out) const;
 
   std::int64_t runTicks_;
+  std::int64_t lastTick_ = -1;  // of every range; -1 without checks
   const GroundModel* model_ = nullptr;
   std::vector<Check> checks_;
 };

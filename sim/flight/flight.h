@@ -71,6 +71,7 @@ class RecordFeed final : public EffectListener {
  public:
   explicit RecordFeed(EffectConsumer& consumer) : consumer_(consumer) {}
   void onEffect(const Effect& effect, const Trace& trace) override;
+  bool hearsUnchangedWrites(std::string_view) const override { return false; }
 
  private:
   EffectConsumer& consumer_;

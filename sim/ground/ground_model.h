@@ -101,6 +101,7 @@ class GroundModel final : public EffectListener, public TickWatcher {
   void observe(GroundObserver& observer) { observers_.push_back(&observer); }
 
   void onEffect(const Effect& effect, const Trace& trace) override;
+  bool hearsUnchangedWrites(std::string_view) const override { return false; }  // it hears key events
   void startOfTick(std::int64_t tick, PanelHost& host) override;
   void afterGauges(std::int64_t tick, PanelHost& host) override;
   void endOfTick(std::int64_t, const PanelHost&) override {}

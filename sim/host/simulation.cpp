@@ -143,11 +143,14 @@ void Simulation::tick(std::int64_t t) {
     if (action.kind == Action::Kind::Click) apply(action, t);
   scheduled_.clear();
 
-  for (std::size_t i = 0; i < placed_.size(); ++i) {
+  // The panel stays as it is for the whole run: its size and the service id are read once a tick.
+  const std::size_t gauges = placed_.size();
+  const std::int32_t service = serviceIdAt(t);
+  for (std::size_t i = 0; i < gauges; ++i) {
     GaugeHeader* header = placed_[i].header;
     enter(i);
     if (header->update != nullptr) header->update();
-    if (header->callback != nullptr) header->callback(header, serviceIdAt(t), kCallbackValue);
+    if (header->callback != nullptr) header->callback(header, service, kCallbackValue);
   }
   for (TickWatcher* watcher : watchers_) watcher->afterGauges(t, host_);
   endOfTick(t);

@@ -1,5 +1,6 @@
 #include "sim/host/variable_names.h"
 
+#include <bit>
 #include <cstring>
 
 #include "sim/os/system.h"
@@ -14,7 +15,36 @@ constexpr std::size_t kFirstSlots = 256;
 
 }  // namespace
 
-VariableNames::VariableNames() : slots_(kFirstSlots), recent_(kFirstRecentSlots) {}
+VariableNames::VariableNames() : slots_(kFirstSlots), recent_(kFirstRecentSlots), known_(kFirstKnownSlots) {
+  knownShift_ = 64 - static_cast<unsigned>(std::countr_zero(kFirstKnownSlots));
+}
+
+std::int32_t VariableNames::findUnknown(const char* name) const {
+  if (name == nullptr) return kNone;
+  const std::size_t at = recentSlot(name);
+  const Recent& recent = recent_[at];
+  if (recent.address == name && recent.fixed) return recent.id;
+  return findPast(name, at);
+}
+
+void VariableNames::know(const char* name, std::int32_t id) const {
+  for (;;) {
+    Known& slot = known_[knownSlot(name)];
+    if (slot.address == nullptr) {
+      slot = Known{name, id};
+      return;
+    }
+    if (known_.size() >= kMostKnown) return;  // shares its slot: found through recent_
+    // Twice the slots, and every fixed address placed again.
+    known_.assign(known_.size() * 2, Known{});
+    --knownShift_;
+    for (const Recent& entry : recent_) {
+      if (entry.address == nullptr || !entry.fixed || entry.address == name) continue;
+      Known& again = known_[knownSlot(entry.address)];
+      if (again.address == nullptr) again = Known{entry.address, entry.id};
+    }
+  }
+}
 
 std::uint32_t VariableNames::hashOf(std::string_view name) {
   std::uint32_t hash = kHashStart;
@@ -38,6 +68,7 @@ std::int32_t VariableNames::findPast(const char* name, std::size_t at) const {
     recent.id = id;  // the same buffer, spelling another name now
   } else if (recentCount_ < kMostRecent) {
     recent = Recent{name, id, inReadOnlyImage(name)};
+    if (recent.fixed) know(name, id);
     if (++recentCount_ * 2 > recent_.size()) growRecent();
   }
   return id;

@@ -17,14 +17,6 @@ bool holds(const MouseArea& area, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-std::uint32_t selectImage(double result, std::uint32_t imageCount) {
-  if (imageCount == 0) return 0;
-  const std::int64_t index = kavel::truncateToInt64(result);  // NaN gives 0
-  if (index < 0) return 0;
-  if (index >= static_cast<std::int64_t>(imageCount)) return imageCount - 1;
-  return static_cast<std::uint32_t>(index);
-}
-
 MouseHit hitTest(const MouseArea* areas, std::int32_t x, std::int32_t y) {
   if (areas == nullptr) return {};
   std::vector<const MouseArea*> parents;

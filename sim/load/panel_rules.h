@@ -6,11 +6,19 @@
 #include <cstdint>
 
 #include "module/gauge_abi.h"
+#include "module/numeric.h"
 
 namespace kavelsim {
 
-// The result truncated toward zero and clamped to the icon's images; NaN selects the first.
-std::uint32_t selectImage(double result, std::uint32_t imageCount);
+// The result truncated toward zero and clamped to the icon's images; NaN selects the first. Inline:
+// the host asks it for every icon of every tick.
+inline std::uint32_t selectImage(double result, std::uint32_t imageCount) {
+  if (imageCount == 0) return 0;
+  const std::int64_t index = kavel::truncateToInt64(result);  // NaN gives 0
+  if (index < 0) return 0;
+  if (index >= static_cast<std::int64_t>(imageCount)) return imageCount - 1;
+  return static_cast<std::uint32_t>(index);
+}
 
 // The longest mouse-area list the host reads: a list that never ends stops here.
 inline constexpr int kMostMouseAreas = 4096;

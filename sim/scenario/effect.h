@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,8 +43,21 @@ class TextArguments {
  public:
   explicit TextArguments(char*& at) : at_(at) {}
   TextArguments& text(std::string_view text);
+  // The words are short (a source, a kind, " = "): copied in one or two moves of their own size rather
+  // than through the library's copy of any length. Each move reads and writes within the word.
   TextArguments& word(std::string_view word) {
-    at_ = std::copy(word.begin(), word.end(), at_);
+    const char* from = word.data();
+    const std::size_t size = word.size();
+    if (size >= 8 && size <= 16) {
+      copyEnds<8>(from, size);
+    } else if (size >= 4 && size < 8) {
+      copyEnds<4>(from, size);
+    } else if (size < 4) {
+      for (std::size_t i = 0; i < size; ++i) at_[i] = from[i];
+    } else {
+      std::memcpy(at_, from, size);
+    }
+    at_ += size;
     return *this;
   }
   TextArguments& integer(std::int64_t value);
@@ -56,6 +70,16 @@ class TextArguments {
   }
 
  private:
+  // The first and the last Width bytes of a word of Width to 2 Width bytes (they overlap where shorter).
+  template <std::size_t Width>
+  void copyEnds(const char* from, std::size_t size) {
+    char head[Width];
+    char tail[Width];
+    std::memcpy(head, from, Width);
+    std::memcpy(tail, from + size - Width, Width);
+    std::memcpy(at_, head, Width);
+    std::memcpy(at_ + size - Width, tail, Width);
+  }
   char*& at_;
 };
 
@@ -171,7 +195,8 @@ struct SetEffect {
   static SubjectKey subjectOf(const Pattern& pattern) { return SubjectKey::ofText(pattern.name); }
   SubjectKey subject() const { return SubjectKey::ofText(name, variable); }
 
-  void writeText(TextArguments& out) const { out.text(name).word(" = ").number(value); }
+  static constexpr std::string_view kSeparator = " = ";  // between the name and the value
+  void writeText(TextArguments& out) const { out.text(name).word(kSeparator).number(value); }
   void writeJson(JsonFields& out) const { out.text("name", name).number("value", value); }
   template <typename F> void eachText(F&& f) { f(name); }
   bool sameSubject(const Pattern& pattern, const EffectContext&) const { return name == pattern.name; }

@@ -1,6 +1,7 @@
 #include "sim/scenario/numbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -472,8 +473,33 @@ char* writeInteger(char* at, std::int64_t value) {
     *at++ = '-';
     magnitude = ~magnitude + 1;  // the magnitude of the lowest value too
   }
-  std::size_t digits = 1;
-  for (std::uint64_t power = 10; digits < kMostDigits && magnitude >= power; power *= 10) ++digits;
+  // The count of digits from the magnitude's bit length (log10 2 is about 1233 / 4096), then one compare.
+  static constexpr std::uint64_t kPowers[kMostDigits + 1] = {1u,
+                                                            10u,
+                                                            100u,
+                                                            1000u,
+                                                            10000u,
+                                                            100000u,
+                                                            1000000u,
+                                                            10000000u,
+                                                            100000000u,
+                                                            1000000000u,
+                                                            10000000000u,
+                                                            100000000000u,
+                                                            1000000000000u,
+                                                            10000000000000u,
+                                                            100000000000000u,
+                                                            1000000000000000u,
+                                                            10000000000000000u,
+                                                            100000000000000000u,
+                                                            1000000000000000000u,
+                                                            10000000000000000000u};
+  constexpr unsigned kLog10Of2 = 1233;
+  constexpr unsigned kLog10Shift = 12;
+  const auto bits = static_cast<unsigned>(64 - std::countl_zero(magnitude | 1u));
+  std::size_t digits = (bits * kLog10Of2) >> kLog10Shift;  // 0 to 19
+  if (magnitude >= kPowers[digits]) ++digits;
+  if (digits == 0) digits = 1;  // zero
   char* const end = at + digits;
   char* out = end;
   while (magnitude >= 100) {

@@ -1,6 +1,7 @@
 #include "sim/trace/trace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sim/scenario/numbers.h"
 
@@ -28,14 +29,61 @@ std::uint32_t Trace::addSource(std::string name) {
   return static_cast<std::uint32_t>(sources_.size() - 1);
 }
 
-void Trace::detach(EffectListener& listener) { std::erase(listeners_, &listener); }
+void Trace::detach(EffectListener& listener) {
+  std::erase(listeners_, &listener);
+  ++listenersVersion_;
+}
+
+bool Trace::anyHearsUnchangedWrites(std::string_view name) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const EffectListener* listener) { return listener->hearsUnchangedWrites(name); });
+}
 
 void Trace::record(const EffectFields& fields) {
   const Effect effect{tick_, source_, fields};
   for (EffectListener* listener : listeners_) listener->onEffect(effect, *this);
 }
 
+char* Trace::writeSetLine(char* at, const Effect& effect, const SetEffect& set) const {
+  const auto id = static_cast<std::size_t>(set.variable);
+  if (id >= setMiddles_.size()) setMiddles_.resize(id + 1);
+  SetLineMiddle& middle = setMiddles_[id];
+  const bool sameName = middle.made && middle.nameSize == set.name.size() &&
+                        (middle.nameData == set.name.data() ||
+                         std::memcmp(middle.text.data() + middle.text.size() - SetEffect::kSeparator.size() - set.name.size(),
+                                     set.name.data(), set.name.size()) == 0);
+  if (!sameName || middle.source != effect.source || !middle.plain) {
+    // As writeTextLine writes it: the source, the kind, the name and " = ".
+    middle.text.assign(lineRoom(effect, sourceName(effect.source)), '\0');
+    char* cursor = middle.text.data();
+    TextArguments words(cursor);
+    *cursor++ = '\t';
+    words.word(sourceTexts_[effect.source]);
+    *cursor++ = '\t';
+    words.word(kindName(effect.kind()));
+    *cursor++ = '\t';
+    const char* nameStart = cursor;
+    words.text(set.name);
+    middle.plain = static_cast<std::size_t>(cursor - nameStart) == set.name.size();  // no byte escaped
+    words.word(SetEffect::kSeparator);
+    middle.text.resize(static_cast<std::size_t>(cursor - middle.text.data()));
+    middle.source = effect.source;
+    middle.made = true;
+  }
+  middle.nameData = set.name.data();
+  middle.nameSize = set.name.size();
+  TextArguments line(at);
+  line.integer(effect.tick);
+  std::memcpy(at, middle.text.data(), middle.text.size());
+  at += middle.text.size();
+  line.number(set.value);
+  *at++ = '\n';
+  return at;
+}
+
 char* Trace::writeTextLine(char* at, const Effect& effect) const {
+  if (const auto* set = std::get_if<SetEffect>(&effect.fields); set != nullptr && set->variable >= 0)
+    return writeSetLine(at, effect, *set);
   TextArguments line(at);
   line.integer(effect.tick);
   *at++ = '\t';

@@ -23,6 +23,10 @@ class EffectListener {
  public:
   virtual ~EffectListener() = default;
   virtual void onEffect(const Effect& effect, const Trace& trace) = 0;
+  // Whether this listener hears a module write of that variable that left its value as it was. Asked
+  // once a variable while the listeners stay the same: a write that no listener hears is never made
+  // into an effect (most of the module's writes, which set what is already there). By default, every one.
+  virtual bool hearsUnchangedWrites(std::string_view) const { return true; }
 };
 
 enum class TraceFormat : std::uint8_t { Text, Jsonl };
@@ -43,8 +47,16 @@ class Trace {
   EffectContext context(const Effect& effect) const { return EffectContext{sourceName(effect.source)}; }
 
   // Each effect goes to every attached listener, in the order they were attached.
-  void attach(EffectListener& listener) { listeners_.push_back(&listener); }
+  void attach(EffectListener& listener) {
+    listeners_.push_back(&listener);
+    ++listenersVersion_;
+  }
   void detach(EffectListener& listener);
+  // Changes each time a listener is attached or detached: what was asked of the listeners before holds
+  // while it stays.
+  std::uint64_t listenersVersion() const { return listenersVersion_; }
+  // Whether some listener hears the writes of that variable that change nothing (hearsUnchangedWrites).
+  bool anyHearsUnchangedWrites(std::string_view name) const;
 
   // The effects, at the current tick and source.
   void record(const EffectFields& fields);
@@ -77,9 +89,24 @@ class Trace {
   static void appendArguments(std::string& out, const Effect& effect);
 
  private:
+  // Most lines of a long trace are a variable's writes: all of such a line but its tick and its value
+  // ("\tCrew\tset\tbi kkp = ") is the same from one write of the variable to the next in one gauge, and
+  // is kept, as the text trace writes it, by the variable's id.
+  struct SetLineMiddle {
+    std::uint32_t source = 0;
+    const char* nameData = nullptr;  // the name it was made for
+    std::size_t nameSize = 0;
+    bool made = false;
+    bool plain = false;  // the name needed no escape: it stands in the text as it is
+    std::string text;
+  };
+  char* writeSetLine(char* at, const Effect& effect, const SetEffect& set) const;
+
   std::vector<std::string> sources_;
   std::vector<std::string> sourceTexts_;  // as the text trace writes them, escaped once
+  mutable std::vector<SetLineMiddle> setMiddles_;  // by variable id
   std::vector<EffectListener*> listeners_;
+  std::uint64_t listenersVersion_ = 1;
   std::int64_t tick_ = 0;
   std::uint32_t source_ = kStartSource;
 };
@@ -89,6 +116,7 @@ class TraceWriter final : public EffectListener {
  public:
   TraceWriter(std::ostream& out, TraceFormat format, bool allWrites);
   void onEffect(const Effect& effect, const Trace& trace) override;
+  bool hearsUnchangedWrites(std::string_view) const override { return allWrites_; }
   // Writes what is buffered; false when any write failed (what followed it was not written).
   bool finish();
 

@@ -1,13 +1,21 @@
 // What a click on the tug's forward area costs over route folders of 10 to 100,000 files of ten rows,
 // with names of 8 and of 200 characters, whose only near file is listed last, so that the click reads
-// every file; beside it, in the same run, a plain loop that opens and scans the same files with the C
-// library's fscanf in listing order. The click is called through the Tug gauge's mouse areas as a host
-// calls it; the folder is warm (read once before).
+// every file; beside it, in the same run, the file system's own cost of that work: a plain loop that
+// opens each file in listing order, reads its first 64 bytes and closes it. The click is called through
+// the Tug gauge's mouse areas as a host calls it; the folder is warm (read once before).
+//
+// TugClickCalls marks each click on standard error ("click begins" / "click ends", one write each) so
+// that tests/bench/count_calls.py, running it under strace, counts the system calls of a click alone.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "module/gauge_abi.h"
@@ -57,26 +65,22 @@ void click(GaugeHeader& tug) {
   area.handler(&position, area.clickFlags);
 }
 
-// The same files, read with fscanf in the formats of the route files: the floor of the click's work.
-int plainLoop(const std::vector<std::string>& paths) {
-  int rows = 0;
+// The same files opened, their heads read and closed: what the file system itself asks of the click.
+constexpr std::size_t kHeadBytes = 64;
+std::size_t headLoop(const std::vector<std::string>& paths) {
+  std::size_t read = 0;
+  char head[kHeadBytes];
   for (const std::string& path : paths) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) continue;
-    float latitude = 0.0f;
-    float longitude = 0.0f;
-    int length = 0;
-    if (std::fscanf(file, "%f %f %i", &latitude, &longitude, &length) == 3) {
-      float row[6];
-      for (int read = 0; read < kRowsPerFile &&
-                         std::fscanf(file, "%f %f %f %f %f %f", &row[0], &row[1], &row[2], &row[3], &row[4], &row[5]) > 0;
-           ++read)
-        ++rows;
-    }
-    std::fclose(file);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    if (got > 0) read += static_cast<std::size_t>(got);
+    ::close(fd);
   }
-  return rows;
+  return read;
 }
+
+constexpr double kFrameNanoseconds = 1e9 / 60.0;
 
 template <typename Work>
 void timeOnce(BatchTotal& total, Work work) {
@@ -99,17 +103,38 @@ void TugForwardClick(benchmark::State& state) {
   for (auto _ : state) {
     timeOnce(clicks, [&] { click(tug); });
     cockpit.host.clearEffects();
-    timeOnce(plain, [&] { benchmark::DoNotOptimize(plainLoop(paths)); });
+    timeOnce(plain, [&] { benchmark::DoNotOptimize(headLoop(paths)); });
   }
   state.counters["click_ms"] = clicks.nanosecondsPerCall() / 1e6;
-  state.counters["plain_fscanf_ms"] = plain.nanosecondsPerCall() / 1e6;
-  state.counters["click/plain"] = ratio(clicks, plain);
-  state.counters["click_us_per_file"] = clicks.nanosecondsPerCall() / 1e3 / static_cast<double>(files);
+  state.counters["open_read64_close_ms"] = plain.nanosecondsPerCall() / 1e6;
+  state.counters["click/files"] = ratio(clicks, plain);
+  // A frame of 60 a second is 16.7 ms: how many frames a click holds the panel thread.
+  state.counters["frames"] = clicks.nanosecondsPerCall() / kFrameNanoseconds;
 }
 BENCHMARK(TugForwardClick)
     ->ArgNames({"files", "name"})
     ->ArgsProduct({{10, 1000, 10000, 100000}, {8, 200}})
     ->Unit(benchmark::kMillisecond);
+
+void mark(std::string_view text) {
+  if (::write(STDERR_FILENO, text.data(), text.size()) < 0) std::abort();
+}
+
+void TugClickCalls(benchmark::State& state) {
+  const auto files = static_cast<std::size_t>(state.range(0));
+  BenchCockpit cockpit;
+  writeRouteFolder(files, static_cast<std::size_t>(state.range(1)));
+  GaugeHeader& tug = BenchCockpit::gauge("Tug");
+  click(tug);  // warm
+  cockpit.host.clearEffects();
+  for (auto _ : state) {
+    mark("click begins\n");
+    click(tug);
+    mark("click ends\n");
+    cockpit.host.clearEffects();
+  }
+}
+BENCHMARK(TugClickCalls)->ArgNames({"files", "name"})->Args({1000, 8})->Args({1000, 200})->Iterations(5);
 
 }  // namespace
 }  // namespace kavel::bench

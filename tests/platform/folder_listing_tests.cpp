@@ -160,6 +160,52 @@ TEST(TextFile, FilesOfAListedFolderOpenByTheResolversRulesWhileTheFolderChanges)
   EXPECT_EQ(firstNumber("Gauges\\TUG\\twin.dat"), 2.0f);
 }
 
+// The tug's open of each entry as it is listed: the entry the listing has just returned opens as the
+// listing found the folder (the folder is checked once, when the listing begins), that very entry of
+// case twins; any other path opens as textOpen opens it. A file opened in a slot another file left reads
+// only its own bytes.
+TEST(TextFile, TheEntryJustListedOpensThroughItsListingAndAnyOtherPathAsTextOpen) {
+  TempFolder folder;
+  TempFolder::write("Gauges/TUG/a.dat", "1 0 0\n" + std::string(5000, ' ') + "7 7 7\n");  // past one buffer
+  TempFolder::write("Gauges/TUG/B.dat", "2 0 0\n");
+  TempFolder::write("Gauges/TUG/b.dat", "3 0 0\n");
+  TempFolder::makeFolder("Gauges/TUG/c.dat");
+  TempFolder::write("other/Gauges/TUG/a.dat", "9 0 0\n");
+  const auto anchor = [](platform::TextFile* file) {
+    float latitude = -1.0f;
+    float longitude = -1.0f;
+    int length = -1;
+    const int read = platform::textScanAnchor(file, &latitude, &longitude, &length);
+    return read == 3 ? latitude : -static_cast<float>(read) - 100.0f;
+  };
+  char name[platform::kListingNameSize];
+  platform::Listing* listing = platform::listFirst("Gauges\\TUG\\*.dat", name);
+  ASSERT_NE(listing, nullptr);
+  std::vector<float> anchors;
+  std::vector<float> next;  // a second scan: a.dat's after 5000 blanks, the end of the file for the others
+  do {
+    platform::TextFile* file = platform::textOpenListed(listing, ("Gauges\\TUG\\" + std::string(name)).c_str());
+    anchors.push_back(file == nullptr ? -1.0f : anchor(file));
+    next.push_back(file == nullptr ? -1.0f : anchor(file));
+    platform::textClose(file);
+  } while (platform::listNext(listing, name));
+  constexpr float kEnd = -100.0f;  // the scan assigned nothing: the blank line end, then the end
+  EXPECT_EQ(anchors, (std::vector<float>{1.0f, 2.0f, 3.0f, -1.0f}));  // a folder does not open
+  EXPECT_EQ(next, (std::vector<float>{7.0f, kEnd, kEnd, -1.0f}));
+
+  // Not the entry just listed: by the resolver's rules, against the current folder of now.
+  platform::TextFile* twin = platform::textOpenListed(listing, "gauges\\tug\\B.DAT");
+  EXPECT_EQ(anchor(twin), 2.0f);
+  platform::textClose(twin);
+  ASSERT_EQ(chdir("other"), 0);
+  platform::TextFile* other = platform::textOpenListed(listing, "Gauges\\TUG\\a.dat");
+  EXPECT_EQ(anchor(other), 9.0f);
+  platform::textClose(other);
+  ASSERT_EQ(chdir(".."), 0);
+  platform::listClose(listing);
+  EXPECT_EQ(platform::textOpenListed(nullptr, "Gauges\\TUG\\missing.dat"), nullptr);
+}
+
 
 // Three listings and eight open files at once are kept in fixed storage: a fourth listing is listed into
 // memory of its own, a ninth open file is refused, and a closed one frees its place for the next.

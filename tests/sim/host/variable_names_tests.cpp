@@ -46,5 +46,35 @@ TEST(VariableNames, ManyNamesEachKeepTheirIds) {
   EXPECT_EQ(names.name(42), "name 42");
 }
 
+// Names handed from read-only storage are found by their address alone, in a table that grows until each
+// has a slot of its own: thousands of them, each twice, keep their ids, and a writable copy of one
+// spelling is found by its bytes.
+constexpr int kFixedNames = 3000;
+constexpr std::size_t kNameRoom = 8;
+struct FixedNames {
+  char names[kFixedNames][kNameRoom];
+};
+constexpr FixedNames fixedNames() {
+  FixedNames fixed{};
+  for (int i = 0; i < kFixedNames; ++i) {
+    fixed.names[i][0] = 'v';
+    for (int n = i, at = 4; at > 0; --at, n /= 10) fixed.names[i][at] = static_cast<char>('0' + n % 10);
+  }
+  return fixed;
+}
+constexpr FixedNames kFixed = fixedNames();  // in the program's read-only data
+
+TEST(VariableNames, ThousandsOfFixedAddressesKeepTheirIds) {
+  VariableNames names;
+  std::vector<std::int32_t> ids;
+  for (const auto& name : kFixed.names) ids.push_back(names.add(name));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kFixedNames; ++i) ASSERT_EQ(names.find(kFixed.names[i]), ids[static_cast<std::size_t>(i)]) << i;
+  char copy[kNameRoom];
+  std::memcpy(copy, kFixed.names[1234], kNameRoom);
+  EXPECT_EQ(names.find(copy), ids[1234]);
+  EXPECT_EQ(names.find(static_cast<const char*>(nullptr)), VariableNames::kNone);
+}
+
 }  // namespace
 }  // namespace kavelsim

@@ -68,6 +68,19 @@ TEST(FormatNumber, IntegersToTheirLimits) {
     appendInteger(text, value);
     EXPECT_EQ(text, std::to_string(value));
   }
+  // The digits are counted from the bit length: each side of every power of ten and of two.
+  std::vector<std::int64_t> edges;
+  for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
+    for (const std::int64_t near : {power - 1, power, power + 1, power * 10 - 1}) edges.push_back(near);
+  for (int bit = 0; bit < 63; ++bit)
+    for (const std::int64_t near : {(std::int64_t{1} << bit) - 1, std::int64_t{1} << bit}) edges.push_back(near);
+  for (const std::int64_t edge : edges) {
+    for (const std::int64_t value : {edge, -edge}) {
+      std::string text;
+      appendInteger(text, value);
+      EXPECT_EQ(text, std::to_string(value));
+    }
+  }
 }
 
 TEST(ParseNumber, DecimalHexAndSpecialValues) {
