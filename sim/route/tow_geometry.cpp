@@ -147,6 +147,8 @@ std::vector<std::string> towGeometryWarnings(const tug::TugRoute& route, const G
     const Flat end{p0.north + along.north * beyond, p0.east + along.east * beyond};
     const Flat off = offSegment(anchor, start, end);
     if (plane.units(off) < tug::kPointReached) continue;
+    // Points past the poles lie on no plane: their own warnings say so, and no distance is told here.
+    if (!std::isfinite(plane.units(off)) || !std::isfinite(length(off)) || !std::isfinite(beyond)) continue;
     warnings.push_back("row " + std::to_string(r) + ": the anchor lies " + unitWords(plane.units(off)) + " (" +
                        metreWords(length(off)) + ") off the last leg (from " + legName + " through point 0 and up to " +
                        metreWords(std::floor(beyond)) +

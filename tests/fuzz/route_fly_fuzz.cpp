@@ -123,9 +123,9 @@ void checkClaims(const kavelsim::RouteCheck& check, const ModuleRead& read) {
   }
 }
 
-void checkDrawing(const kavelsim::RouteCheck& check, const std::vector<kavelsim::FlownPoint>& path) {
+void checkDrawing(const kavelsim::RouteCheck& check, const std::vector<kavelsim::FlownTow>& tows) {
   std::ostringstream svg;
-  kavelsim::drawRouteSvg(svg, check, path);
+  kavelsim::drawRouteSvg(svg, check, tows);
   const std::string text = svg.str();
   require(text.starts_with("<svg ") && text.ends_with("</svg>\n"), "the drawing is one whole SVG");
   require(!spellsNonFinite(text), "the drawing holds no number that is not finite");
@@ -180,13 +180,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               from->heading <= 360.0,
           "a flight starts on the globe, with a heading");
   if (!near) check = kavelsim::checkRoute(path, tug::Position{static_cast<float>(from->latitude), static_cast<float>(from->longitude)});
-  kavelsim::RouteFlight flight;
+  // One push a flight, the one the input picks: each is a flight of the module of its own.
+  const kavelsim::Push push = kavelsim::kEveryPush[(choices >> 4) % std::size(kavelsim::kEveryPush)];
+  kavelsim::RouteFlights flights;
   std::ostringstream err;
-  const int code = kavelsim::flyRoute(path, check, *from, std::string(KAVEL_FUZZ_ROUTE_MODULE), flight, err, ticks);
+  const int code =
+      kavelsim::flyRoute(path, check, *from, {push}, std::string(KAVEL_FUZZ_ROUTE_MODULE), flights, err, ticks);
   require(code == 0, "the flight is flown");
   std::ostringstream lines;
-  kavelsim::printRouteFlight(lines, check, flight);
+  kavelsim::printRouteFlights(lines, flights);
   require(!spellsNonFinite(lines.str()), "the flight's lines hold no number that is not finite");
-  checkDrawing(check, flight.path);
+  checkDrawing(check, flights.drawn());
   return 0;
 }

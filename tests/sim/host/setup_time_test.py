@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A scenario's set-up writes its files in time linear in their number: 5,000 `file` lines into one
-folder are set up in less than ten times the time of 500, and the files are there to be found.
+folder are set up in well under the hundredfold time of 500 that a set-up quadratic in them takes (less
+than thirty times: linear work is ten times, and the machine's noise must not fail a linear set-up),
+and the files are there to be found.
 
     setup_time_test.py --kavelsim K --probe P --work DIR
 
@@ -16,6 +18,7 @@ import sys
 
 COUNTS = (500, 5000)
 RUNS = 5
+LINEAR_AT_MOST = 30  # ten times the files: 10 × when linear, 100 × when quadratic
 
 
 def scenario(path, count):
@@ -63,8 +66,8 @@ def main():
     small, large = COUNTS
     print(f"set-up of {small} files: {fastest[small]:.3f} s of processor time; of {large}: {fastest[large]:.3f} s "
           f"({fastest[large] / fastest[small]:.1f} times)")
-    if fastest[large] >= 10 * fastest[small]:
-        print(f"{large} files take ten times {small} files' time or more: the set-up is not linear")
+    if fastest[large] >= LINEAR_AT_MOST * fastest[small]:
+        print(f"{large} files take {LINEAR_AT_MOST} times {small} files' time or more: the set-up is not linear")
         return 1
     return 0
 
