@@ -26,6 +26,7 @@
 #include "sim/commands.h"
 #include "sim/interface/known_names.h"
 #include "sim/os/folders.h"
+#include "sim/route/plan.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/effect.h"
 #include "sim/scenario/ground_setup.h"
@@ -98,6 +99,15 @@ std::vector<std::uint8_t>& pictureBytes() {
 std::uint32_t pictureWidth = 0;
 std::uint32_t pictureHeight = 0;
 
+// The last plan flown, its outputs kept until the next plan.
+PlanFlight& planned() {
+  static PlanFlight flight;
+  return flight;
+}
+
+// What `kavel_plan_part` hands back, in the order the page asks for them.
+enum PlanPart { kPlanRoute, kPlanTrack, kPlanTrace, kPlanVerdict, kPlanErrors, kPlanSvg, kPlanScenario };
+
 }  // namespace
 }  // namespace kavelsim
 
@@ -152,6 +162,33 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_replay_messages() {
 EMSCRIPTEN_KEEPALIVE const char* kavel_replay_timeline() {
   answerSize = replayTimeline.size();
   return replayTimeline.c_str();
+}
+
+// Flies the plan (`size` bytes of JSON at `text`) as `kavelsim plan FILE.json` does, with the drawing
+// when `drawing` is set; kavelsim's exit code. The outputs are read with kavel_plan_part.
+EMSCRIPTEN_KEEPALIVE int kavel_plan(const char* text, std::size_t size, int drawing) {
+  PlanFlight& flight = planned();
+  flight = PlanFlight{};
+  try {
+    flight = flyPlan(bytesAt(text, size), std::nullopt, drawing != 0);
+  } catch (const std::bad_alloc&) {
+    flight.exitCode = kExitOwnFailure;
+    flight.errors = "kavelsim: out of memory\n";
+  } catch (const std::exception& error) {
+    flight.exitCode = kExitOwnFailure;
+    flight.errors = std::string("kavelsim: ") + error.what() + "\n";
+  }
+  return flight.exitCode;
+}
+// One output of the last plan: the route file, track CSV, trace, verdict, errors, drawing or scenario.
+EMSCRIPTEN_KEEPALIVE const char* kavel_plan_part(int part) {
+  const PlanFlight& flight = planned();
+  const std::string* parts[] = {&flight.route, &flight.track, &flight.trace, &flight.verdict,
+                                &flight.errors, &flight.svg, &flight.scenario};
+  static const std::string none;
+  const std::string& chosen = part >= kPlanRoute && part <= kPlanScenario ? *parts[part] : none;
+  answerSize = chosen.size();
+  return chosen.c_str();
 }
 
 // `hasState`: the browser kept a Kavel.ini (`stateSize` bytes at `state`, which may be none at all).

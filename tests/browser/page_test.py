@@ -4,6 +4,7 @@
     page_test.py build   --source DIR
     page_test.py replay  --page PAGE --kavelsim K --source DIR --work DIR --scenario S [--bench]
     page_test.py live    --page PAGE --work DIR
+    page_test.py plans   --page PAGE --kavelsim K --source DIR --work DIR --plan P [--random-plans N]
 
 `build` makes build/wasm/bin/panel.html (the `wasm` preset). `replay` checks the page itself (one file
 of at most a megabyte, its content security policy) and opens it on `#scenario=` with each scenario,
@@ -15,7 +16,8 @@ the page started a WebAudio node, keeps a screenshot in DIR/live.png, ends the f
 page again in a new browser on the same profile, where the kept Kavel.ini must be the one the flight
 saved. On that second flight it releases the parking brake from the control strip and sends the tug
 forward: with the ground model on, the tow must end at the stand's anchor on the page's map (a
-screenshot in DIR/live-tow.png). Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
+screenshot in DIR/live-tow.png). `plans` opens the page on `#plan=` with each plan and a batch of random
+ones: the route file, track, verdict, trace and data-done must be `kavelsim plan`'s, byte for byte. Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
 under CI=true.
 """
 
@@ -148,6 +150,86 @@ def replay(args):
               f"{inside.group(1) if inside else '?'} ms of the page's virtual clock, {seconds:.1f} s with the browser's start")
     if args.bench:
         failures += bench(args, binary)
+    for failure in failures:
+        print("page_test: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+def random_plans(count, seed):
+    """Plans as an author draws them: a stand, a push, a straight length, an anchor a few hundred metres
+    off and a row or two of points toward it; some arrive, some circle, some stop short."""
+    import random
+    chance = random.Random(seed)
+    plans = []
+    for number in range(count):
+        lat, lon = chance.uniform(-60, 60), chance.uniform(-170, 170)
+        anchor = [lat + chance.uniform(-0.003, 0.003), lon + chance.uniform(-0.004, 0.004)]
+        rows = []
+        for _ in range(chance.randint(1, 3)):
+            points = []
+            for share in sorted(chance.uniform(0.1, 0.9) for _ in range(chance.randint(1, 3))):
+                points.append([round(lat + (anchor[0] - lat) * share + chance.uniform(-0.0005, 0.0005), 6),
+                               round(lon + (anchor[1] - lon) * share + chance.uniform(-0.0005, 0.0005), 6)])
+            rows.append(points)
+        plan = {"stand": {"lat": round(lat, 6), "lon": round(lon, 6), "heading": round(chance.uniform(0, 359.9), 1)},
+                "push": chance.choice(["back", "left", "right", "forward"]), "straight": chance.randint(0, 40),
+                "anchor": {"lat": round(anchor[0], 6), "lon": round(anchor[1], 6)}, "rows": rows,
+                "file": f"Gauges/TUG/random_{number}.dat", "minutes": chance.choice([10, 20, 30])}
+        plans.append((f"random plan {number} (seed {seed})", json.dumps(plan).encode("utf-8")))
+    return plans
+
+
+def native_plan(args, data):
+    """`kavelsim plan FILE.json --route-out --track --trace`: the exit code, each output's bytes, the
+    verdict (its output) and its messages."""
+    plan_file = os.path.join(args.work, "plan.json")
+    with open(plan_file, "wb") as written:
+        written.write(data)
+    outputs = {name: os.path.join(args.work, "native." + name) for name in ("route", "track", "trace")}
+    for path in outputs.values():
+        if os.path.exists(path):
+            os.remove(path)
+    native = subprocess.run([args.kavelsim, "plan", plan_file, "--route-out", outputs["route"], "--track",
+                             outputs["track"], "--trace", outputs["trace"]], capture_output=True, timeout=BROWSER_SECONDS)
+    result = {"code": native.returncode, "verdict": native.stdout, "errors": native.stderr.decode("utf-8", "replace")}
+    for name, path in outputs.items():
+        result[name] = open(path, "rb").read() if os.path.exists(path) else b""
+    return result
+
+
+def plans(args):
+    """`#plan=` against `kavelsim plan`, byte for byte: the route file, the track CSV, the verdict, the
+    trace and the exit code, for the given plans and a batch of random ones, each dumped once."""
+    binary = chromium()
+    failures = page_itself(args.page)
+    os.makedirs(args.work, exist_ok=True)
+    batch = []
+    for path in args.plan:
+        with open(os.path.join(args.source, path), "rb") as read:
+            batch.append((path, read.read()))
+    batch += random_plans(args.random_plans, 28)
+    codes = {}
+    for name, data in batch:
+        native = native_plan(args, data)
+        address = "file://" + os.path.abspath(args.page) + "#plan=" + base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+        dom, seconds = dump(binary, os.path.join(args.work, "profile-plan"), address)
+        done = re.search(r'<body[^>]*data-done="([^"]*)"', dom)
+        if done is None or done.group(1) == "":
+            failures.append(f"{name}: the page was dumped unfinished")
+            continue
+        if done.group(1) != str(native["code"]):
+            failures.append(f"{name}: data-done {done.group(1)}, kavelsim plan exits {native['code']}")
+        for part in ("route", "track", "verdict", "trace"):
+            if pre(dom, part) != native[part].decode("utf-8", "replace"):
+                failures.append(f"{name}: the page's {part} is not kavelsim plan's")
+        if (pre(dom, "expectations") or "") != native["errors"]:
+            failures.append(f"{name}: the page's messages are not kavelsim plan's")
+        codes[native["code"]] = codes.get(native["code"], 0) + 1
+        print(f"page_test: {name}: exit {native['code']}, {len(native['track'].splitlines())} track lines, "
+              f"{seconds:.1f} s with the browser's start", flush=True)
+    # The batch must hold a tow that arrives and one that does not, or it shows little.
+    if not (codes.get(0) and codes.get(1)):
+        failures.append(f"the batch's exit codes {codes} lack an arriving or a failing tow")
     for failure in failures:
         print("page_test: " + failure, file=sys.stderr)
     return 1 if failures else 0
@@ -747,19 +829,21 @@ def truth(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=["build", "replay", "live", "truth"])
+    parser.add_argument("step", choices=["build", "replay", "live", "truth", "plans"])
     parser.add_argument("--source")
     parser.add_argument("--page")
     parser.add_argument("--kavelsim")
     parser.add_argument("--work")
     parser.add_argument("--scenario", action="append", default=[])
     parser.add_argument("--bench", action="store_true")
+    parser.add_argument("--plan", action="append", default=[], help="plans: a plan file, from the source folder")
+    parser.add_argument("--random-plans", type=int, default=8, help="plans: how many random plans besides")
     parser.add_argument("--shots", help="truth: keep the screenshots here too (docs/images)")
     args = parser.parse_args()
     if args.step != "build" and not os.path.exists(args.page or ""):
         print(f"page_test: no page at {args.page}: the browser/build test makes it", file=sys.stderr)
         return 1
-    return {"build": build, "replay": replay, "live": live, "truth": truth}[args.step](args)
+    return {"build": build, "replay": replay, "live": live, "truth": truth, "plans": plans}[args.step](args)
 
 
 if __name__ == "__main__":
