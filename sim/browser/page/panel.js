@@ -955,6 +955,11 @@
     $("run").textContent = flight.paused ? "Run" : "Pause";
   });
   $("end").addEventListener("click", endFlight);
+  // The planner is a page of its own: the live flight ends (Kavel.ini kept) as the page goes.
+  $("to-planner").addEventListener("click", function () {
+    window.location.hash = "#planner";
+    window.location.reload();
+  });
   $("again").addEventListener("click", function () { fly(LIVE_NAME, LIVE_SCENARIO); });
   var picked = null;
   onPick($("scenario-file"), function (files) {
@@ -978,6 +983,8 @@
     replayFromAddress(hash.slice("#scenario=".length));
   } else if (hash.indexOf("#plan=") === 0) {
     planFromAddress(hash.slice("#plan=".length));
+  } else if (hash === "#planner") {
+    kavelPlanner.open(payload);
   } else {
     body.dataset.mode = "live";
     sharpen($("map"), drawMap);
