@@ -1,5 +1,6 @@
 #include "sim/browser/plan_map.h"
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -7,7 +8,6 @@
 #include "sim/scenario/effect.h"
 #include "sim/scenario/ground_setup.h"
 #include "sim/scenario/numbers.h"
-#include "tug/route.h"
 
 namespace kavelsim {
 namespace {
@@ -114,11 +114,13 @@ double longitudeAtPixel(const PlanMap& map, double x) {
 }
 
 std::string routeRowsJson(std::string_view bytes) {
-  tug::RouteFile file;
   kavel::memory::makeFolders("/page");
-  const bool read = kavel::memory::writeFile(kLoadedRoute, std::string(bytes)) && tug::readRouteFile(kLoadedRoute, file);
+  RouteCheck check;
+  if (kavel::memory::writeFile(kLoadedRoute, std::string(bytes))) check = checkRoute(kLoadedRoute, std::nullopt);
   kavel::memory::remove(kLoadedRoute);
-  if (!read) {
+  // The rows as the module holds them, 0 0 points filled.
+  tug::TugRoute& file = check.route;
+  if (!check.usable) {
     std::string out = "{\"mistake\":";
     appendJsonString(out, "the module passes this file over: it does not give an anchor, a straight length and a row");
     return out + "}";
@@ -143,7 +145,6 @@ std::string routeRowsJson(std::string_view bytes) {
   appendDegrees(out, value(0, file.anchor.latitude), value(1, file.anchor.longitude));
   out.append(",\"straight\":" + std::to_string(file.straightLength) + ",\"rows\":[");
   // A point of 0 0 stands for the one before it; the rows as the tow visits them: point 2, 1, 0.
-  tug::fillRows(file.rows, file.rowCount);
   for (std::int32_t r = 0; r < file.rowCount; ++r) {
     double points[tug::kRowPoints][2];
     for (int p = 0; p < tug::kRowPoints; ++p) {
