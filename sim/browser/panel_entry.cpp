@@ -26,6 +26,8 @@
 #include "sim/commands.h"
 #include "sim/interface/known_names.h"
 #include "sim/os/folders.h"
+#include "sim/browser/plan_map.h"
+#include "sim/route/plan.h"
 #include "sim/scenario/numbers.h"
 #include "sim/scenario/effect.h"
 #include "sim/scenario/ground_setup.h"
@@ -38,7 +40,7 @@ LiveSession& live() {
   return session;
 }
 
-enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kTiles, kUnanswered, kImages };
+enum Slot { kLiveTrace, kLiveSounds, kLiveMessages, kPanel, kFile, kReference, kTimeline, kMap, kTiles, kUnanswered, kPlanMap, kImages };
 
 std::size_t answerSize = 0;
 
@@ -98,6 +100,25 @@ std::vector<std::uint8_t>& pictureBytes() {
 std::uint32_t pictureWidth = 0;
 std::uint32_t pictureHeight = 0;
 
+// The last plan flown, its outputs kept until the next plan.
+PlanFlight& planned() {
+  static PlanFlight flight;
+  return flight;
+}
+
+// The last plan read, and its map as the page last framed it.
+std::optional<Plan>& plannedPlan() {
+  static std::optional<Plan> plan;
+  return plan;
+}
+PlanMap& plannedMap() {
+  static PlanMap map;
+  return map;
+}
+
+// What `kavel_plan_part` hands back, in the order the page asks for them.
+enum PlanPart { kPlanRoute, kPlanTrack, kPlanTrace, kPlanVerdict, kPlanErrors, kPlanSvg, kPlanScenario };
+
 }  // namespace
 }  // namespace kavelsim
 
@@ -152,6 +173,51 @@ EMSCRIPTEN_KEEPALIVE const char* kavel_replay_messages() {
 EMSCRIPTEN_KEEPALIVE const char* kavel_replay_timeline() {
   answerSize = replayTimeline.size();
   return replayTimeline.c_str();
+}
+
+// Flies the plan (`size` bytes of JSON at `text`) as `kavelsim plan FILE.json` does, with the drawing
+// when `drawing` is set; kavelsim's exit code. The outputs are read with kavel_plan_part.
+EMSCRIPTEN_KEEPALIVE int kavel_plan(const char* text, std::size_t size, int drawing) {
+  PlanFlight& flight = planned();
+  flight = PlanFlight{};
+  plannedPlan().reset();
+  try {
+    const std::string bytes = bytesAt(text, size);
+    plannedPlan() = readPlan(bytes).plan;
+    flight = flyPlan(bytes, std::nullopt, drawing != 0);
+  } catch (const std::bad_alloc&) {
+    flight.exitCode = kExitOwnFailure;
+    flight.errors = "kavelsim: out of memory\n";
+  } catch (const std::exception& error) {
+    flight.exitCode = kExitOwnFailure;
+    flight.errors = std::string("kavelsim: ") + error.what() + "\n";
+  }
+  return flight.exitCode;
+}
+// One output of the last plan: the route file, track CSV, trace, verdict, errors, drawing or scenario.
+EMSCRIPTEN_KEEPALIVE const char* kavel_plan_part(int part) {
+  const PlanFlight& flight = planned();
+  const std::string* parts[] = {&flight.route, &flight.track, &flight.trace, &flight.verdict,
+                                &flight.errors, &flight.svg, &flight.scenario};
+  static const std::string none;
+  const std::string& chosen = part >= kPlanRoute && part <= kPlanScenario ? *parts[part] : none;
+  answerSize = chosen.size();
+  return chosen.c_str();
+}
+
+// The last plan and its flown way framed in a canvas `width` by `height` (plan_map.h), or null when the
+// plan could not be read. The frame stays for kavel_plan_latitude and kavel_plan_longitude.
+EMSCRIPTEN_KEEPALIVE const char* kavel_plan_map(double width, double height) {
+  if (!plannedPlan()) return kept(kPlanMap, "null");
+  plannedMap() = framePlan(*plannedPlan(), planned().path, width, height);
+  return kept(kPlanMap, planMapJson(plannedMap(), *plannedPlan(), planned().path));
+}
+// Degrees at a pixel of the map last framed.
+EMSCRIPTEN_KEEPALIVE double kavel_plan_latitude(double y) { return latitudeAtPixel(plannedMap(), y); }
+EMSCRIPTEN_KEEPALIVE double kavel_plan_longitude(double x) { return longitudeAtPixel(plannedMap(), x); }
+// A route file's bytes read as the module reads them, as a plan's rows (plan_map.h).
+EMSCRIPTEN_KEEPALIVE const char* kavel_route_rows(const char* text, std::size_t size) {
+  return kept(kPlanMap, routeRowsJson(bytesAt(text, size)));
 }
 
 // `hasState`: the browser kept a Kavel.ini (`stateSize` bytes at `state`, which may be none at all).

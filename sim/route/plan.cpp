@@ -325,6 +325,7 @@ PlanFlight flyPlan(std::string_view bytes, const std::optional<std::string>& mod
   }
   result.trace = trace.str();
   result.track = track.str();
+  result.path = outcome.path;
   for (const std::string& warning : towGeometryWarnings(request.route, plan.ground)) result.verdict += "warning: " + warning + "\n";
   result.verdict += std::string(pushWords(plan.push)) + ": " + towVerdict(request, outcome) + "\n";
   if (const std::string advice = circlingAdvice(request, outcome); !advice.empty()) result.verdict += advice + "\n";

@@ -57,6 +57,7 @@ struct PlanFlight {
   std::string verdict;   // the words, a line each
   std::string svg;       // the drawing, when asked
   std::string errors;    // what went wrong (a bad plan's mistakes, a module not loaded)
+  std::vector<FlownPoint> path;  // the flown way, for a map
 };
 
 // Reads and flies a plan with the module at `module` (none: the one beside the program).

@@ -4,6 +4,8 @@
     page_test.py build   --source DIR
     page_test.py replay  --page PAGE --kavelsim K --source DIR --work DIR --scenario S [--bench]
     page_test.py live    --page PAGE --work DIR
+    page_test.py plans   --page PAGE --kavelsim K --source DIR --work DIR --plan P [--random-plans N]
+    page_test.py planner --page PAGE --kavelsim K --source DIR --work DIR [--shots DIR]
 
 `build` makes build/wasm/bin/panel.html (the `wasm` preset). `replay` checks the page itself (one file
 of at most a megabyte, its content security policy) and opens it on `#scenario=` with each scenario,
@@ -15,7 +17,9 @@ the page started a WebAudio node, keeps a screenshot in DIR/live.png, ends the f
 page again in a new browser on the same profile, where the kept Kavel.ini must be the one the flight
 saved. On that second flight it releases the parking brake from the control strip and sends the tug
 forward: with the ground model on, the tow must end at the stand's anchor on the page's map (a
-screenshot in DIR/live-tow.png). Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
+screenshot in DIR/live-tow.png). `plans` opens the page on `#plan=` with each plan and a batch of random
+ones: the route file, track, verdict, trace and data-done must be `kavelsim plan`'s, byte for byte.
+`planner` drives the route planner (#planner): add, drag, fly, a second stand's row, save and load. Without chromium (or emscripten, for build) each says so and exits 77, CTest's skip, or 1
 under CI=true.
 """
 
@@ -23,6 +27,7 @@ import argparse
 import base64
 import html
 import json
+import math
 import os
 import re
 import shutil
@@ -148,6 +153,253 @@ def replay(args):
               f"{inside.group(1) if inside else '?'} ms of the page's virtual clock, {seconds:.1f} s with the browser's start")
     if args.bench:
         failures += bench(args, binary)
+    for failure in failures:
+        print("page_test: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+def random_plans(count, seed):
+    """Plans as an author draws them: a stand, a push, a straight length, an anchor a few hundred metres
+    off and a row or two of points toward it; some arrive, some circle, some stop short."""
+    import random
+    chance = random.Random(seed)
+    plans = []
+    for number in range(count):
+        lat, lon = chance.uniform(-60, 60), chance.uniform(-170, 170)
+        anchor = [lat + chance.uniform(-0.003, 0.003), lon + chance.uniform(-0.004, 0.004)]
+        rows = []
+        for _ in range(chance.randint(1, 3)):
+            points = []
+            for share in sorted(chance.uniform(0.1, 0.9) for _ in range(chance.randint(1, 3))):
+                points.append([round(lat + (anchor[0] - lat) * share + chance.uniform(-0.0005, 0.0005), 6),
+                               round(lon + (anchor[1] - lon) * share + chance.uniform(-0.0005, 0.0005), 6)])
+            rows.append(points)
+        plan = {"stand": {"lat": round(lat, 6), "lon": round(lon, 6), "heading": round(chance.uniform(0, 359.9), 1)},
+                "push": chance.choice(["back", "left", "right", "forward"]), "straight": chance.randint(0, 40),
+                "anchor": {"lat": round(anchor[0], 6), "lon": round(anchor[1], 6)}, "rows": rows,
+                "file": f"Gauges/TUG/random_{number}.dat", "minutes": chance.choice([10, 20, 30])}
+        plans.append((f"random plan {number} (seed {seed})", json.dumps(plan).encode("utf-8")))
+    return plans
+
+
+def native_plan(args, data):
+    """`kavelsim plan FILE.json --route-out --track --trace`: the exit code, each output's bytes, the
+    verdict (its output) and its messages."""
+    plan_file = os.path.join(args.work, "plan.json")
+    with open(plan_file, "wb") as written:
+        written.write(data)
+    outputs = {name: os.path.join(args.work, "native." + name) for name in ("route", "track", "trace")}
+    for path in outputs.values():
+        if os.path.exists(path):
+            os.remove(path)
+    native = subprocess.run([args.kavelsim, "plan", plan_file, "--route-out", outputs["route"], "--track",
+                             outputs["track"], "--trace", outputs["trace"]], capture_output=True, timeout=BROWSER_SECONDS)
+    result = {"code": native.returncode, "verdict": native.stdout, "errors": native.stderr.decode("utf-8", "replace")}
+    for name, path in outputs.items():
+        result[name] = open(path, "rb").read() if os.path.exists(path) else b""
+    return result
+
+
+def plans(args):
+    """`#plan=` against `kavelsim plan`, byte for byte: the route file, the track CSV, the verdict, the
+    trace and the exit code, for the given plans and a batch of random ones, each dumped once."""
+    binary = chromium()
+    failures = page_itself(args.page)
+    os.makedirs(args.work, exist_ok=True)
+    batch = []
+    for path in args.plan:
+        with open(os.path.join(args.source, path), "rb") as read:
+            batch.append((path, read.read()))
+    batch += random_plans(args.random_plans, 28)
+    codes = {}
+    for name, data in batch:
+        native = native_plan(args, data)
+        address = "file://" + os.path.abspath(args.page) + "#plan=" + base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+        dom, seconds = dump(binary, os.path.join(args.work, "profile-plan"), address)
+        done = re.search(r'<body[^>]*data-done="([^"]*)"', dom)
+        if done is None or done.group(1) == "":
+            failures.append(f"{name}: the page was dumped unfinished")
+            continue
+        if done.group(1) != str(native["code"]):
+            failures.append(f"{name}: data-done {done.group(1)}, kavelsim plan exits {native['code']}")
+        for part in ("route", "track", "verdict", "trace"):
+            if pre(dom, part) != native[part].decode("utf-8", "replace"):
+                failures.append(f"{name}: the page's {part} is not kavelsim plan's")
+        if (pre(dom, "expectations") or "") != native["errors"]:
+            failures.append(f"{name}: the page's messages are not kavelsim plan's")
+        codes[native["code"]] = codes.get(native["code"], 0) + 1
+        print(f"page_test: {name}: exit {native['code']}, {len(native['track'].splitlines())} track lines, "
+              f"{seconds:.1f} s with the browser's start", flush=True)
+    # The batch must hold a tow that arrives and one that does not, or it shows little.
+    if not (codes.get(0) and codes.get(1)):
+        failures.append(f"the batch's exit codes {codes} lack an arriving or a failing tow")
+    for failure in failures:
+        print("page_test: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+PLAN_STATE = "kavelPlanner.plan()"
+
+
+def planner_map(tools):
+    return tools.evaluate("(function(){var m=document.getElementById('plan-map'); m.scrollIntoView({block: 'center'});"
+                          "var c=m.getBoundingClientRect();"
+                          "return [c.left, c.top, c.width, c.height];})()")
+
+
+def planner_flown(tools, flights):
+    """Waits for the flight after `flights` and answers the count."""
+    if not tools.wait(f"Number(document.getElementById('plan-map').dataset.flights) > {flights}", 30):
+        raise RuntimeError("the planner did not fly the change")
+    return int(tools.evaluate("Number(document.getElementById('plan-map').dataset.flights)"))
+
+
+def drag(tools, start, end):
+    tools.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": start[0], "y": start[1], "button": "left", "clickCount": 1})
+    for share in (0.25, 0.5, 0.75, 1.0):
+        tools.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": start[0] + (end[0] - start[0]) * share,
+                                                "y": start[1] + (end[1] - start[1]) * share, "button": "left", "buttons": 1})
+    tools.send("Input.dispatchMouseEvent", {"type": "mouseReleased", "x": end[0], "y": end[1], "button": "left", "clickCount": 1})
+
+
+def planner(args):
+    """The planner driven as an author drives it: a point added by a click (drawn where it was clicked),
+    a point dragged, every change flown at once with the verdict `kavelsim plan` gives the same plan,
+    the route file saved (the bytes `kavelsim plan --route-out` writes) and a route file loaded back
+    (its rows, and saved again the same bytes); a screenshot in DIR/planner.png."""
+    binary = chromium()
+    failures = []
+    os.makedirs(args.work, exist_ok=True)
+    downloads = os.path.join(args.work, "downloads")
+    shutil.rmtree(downloads, ignore_errors=True)
+    os.makedirs(downloads)
+    tools = DevTools(binary, os.path.join(args.work, "profile-planner"))
+
+    def same_as_native(what):
+        plan = tools.evaluate(PLAN_STATE)["plan"]
+        native = native_plan(args, json.dumps(plan).encode("utf-8"))
+        verdict = tools.evaluate("document.getElementById('plan-verdict').textContent")
+        code = tools.evaluate("document.getElementById('plan-verdict').dataset.code")
+        if verdict != native["verdict"].decode("utf-8").strip() or code != str(native["code"]):
+            failures.append(f"{what}: the planner says {verdict!r} (exit {code}), kavelsim plan {native['verdict']!r} "
+                            f"(exit {native['code']})")
+        return native
+
+    try:
+        tools.open("file://" + os.path.abspath(args.page) + "#planner")
+        tools.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(downloads)},
+                   session=False)
+        flights = planner_flown(tools, 0)
+        notice = tools.evaluate("document.getElementById('plan-notice').textContent")
+        if "kavelsim's ground model, not the simulator's" not in notice:
+            failures.append(f"the planner does not say its preview is kavelsim's ground model: {notice!r}")
+        first = same_as_native("the first plan")
+        if first["code"] != 0:
+            failures.append("the planner's first plan does not arrive")
+        if int(tools.evaluate("Number(document.getElementById('plan-map').dataset.trackPoints)")) < 2:
+            failures.append("the flown track is not drawn")
+
+        # Add: the chosen row's last point taken off, then a point clicked between the stand and the
+        # anchor: it lies where the map showed that pixel, between the stand's and the anchor's degrees.
+        tools.evaluate("document.getElementById('plan-remove-point').click()")
+        flights = planner_flown(tools, flights)
+        left, top, _, _ = planner_map(tools)
+        drawn = tools.evaluate("kavelPlanner.map()")
+        target = [(drawn["stand"][0] + drawn["anchor"][0]) / 2, (drawn["stand"][1] + drawn["anchor"][1]) / 2 + 15]
+        tools.click(left + target[0], top + target[1])
+        flights = planner_flown(tools, flights)
+        state = tools.evaluate(PLAN_STATE)
+        points = state["state"]["rows"][0]["points"]
+        if len(points) != 3:
+            failures.append(f"a click did not add a point: the row holds {len(points)}")
+        stand, anchor = state["plan"]["stand"], state["plan"]["anchor"]
+        share_east = (target[0] - drawn["stand"][0]) / (drawn["anchor"][0] - drawn["stand"][0])
+        share_north = (target[1] - drawn["stand"][1]) / (drawn["anchor"][1] - drawn["stand"][1])
+        expected = [stand["lat"] + (anchor["lat"] - stand["lat"]) * share_north,
+                    stand["lon"] + (anchor["lon"] - stand["lon"]) * share_east]
+        pixel_degrees = drawn["metresPerPixel"] / 111000 * 2
+        if abs(points[-1][0] - expected[0]) > pixel_degrees or abs(points[-1][1] - expected[1]) > 2 * pixel_degrees:
+            failures.append(f"the point clicked at {target} lies at {points[-1]}, not near {expected}")
+        drawn = tools.evaluate("kavelPlanner.map()")
+        added = drawn["rows"][0][-1]
+        same_as_native("after a point added")
+
+        # Drag: the point just added, moved 40 px to the east; then the anchor moved far off, which no
+        # tow reaches, and back.
+        before = points[-1]
+        left, top, _, _ = planner_map(tools)
+        drag(tools, (left + added[0], top + added[1]), (left + added[0] + 40, top + added[1]))
+        flights = planner_flown(tools, flights)
+        after = tools.evaluate(PLAN_STATE)["state"]["rows"][0]["points"][-1]
+        if not (after[1] > before[1] and abs(after[0] - before[0]) < 1e-4):
+            failures.append(f"a drag east did not move the point east: {before} to {after}")
+        same_as_native("after a point dragged")
+        anchor = tools.evaluate("kavelPlanner.map()")["anchor"]
+        left, top, _, _ = planner_map(tools)
+        drag(tools, (left + anchor[0], top + anchor[1]), (left + 12, top + 12))
+        flights = planner_flown(tools, flights)
+        moved = same_as_native("after the anchor dragged off")
+        if moved["code"] == 0:
+            failures.append("a tow to an anchor dragged into the corner still arrives")
+
+        # Rows for several stands: a second row, its own stand, a point clicked for it.
+        tools.evaluate("document.getElementById('plan-add-row').click()")
+        flights = planner_flown(tools, flights)
+        tools.evaluate("(function(){var e=document.getElementById('plan-heading'); e.value='180';"
+                       "e.dispatchEvent(new Event('change'));})()")
+        flights = planner_flown(tools, flights)
+        drawn = tools.evaluate("kavelPlanner.map()")
+        left, top, _, _ = planner_map(tools)
+        tools.click(left + drawn["stand"][0] + 30, top + drawn["stand"][1] + 30)
+        flights = planner_flown(tools, flights)
+        state = tools.evaluate(PLAN_STATE)
+        if len(state["plan"]["rows"]) != 2 or state["plan"]["stand"]["heading"] != 180:
+            failures.append(f"the second stand's row is not in the plan: {state['plan']}")
+        native = same_as_native("two rows")
+
+        # Save: the file kavelsim plan writes for the same plan.
+        tools.evaluate("document.getElementById('plan-save').click()")
+        saved = os.path.join(downloads, state["state"]["file"])
+        deadline = time.monotonic() + 20
+        while not os.path.exists(saved) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not os.path.exists(saved):
+            failures.append("the route file was not saved")
+        elif open(saved, "rb").read() != native["route"]:
+            failures.append("the saved route file is not the one kavelsim plan writes")
+
+        # Load: a file with a row written short (0 0 for the point before), read by the module's reader.
+        loaded = os.path.join(args.work, "stand_b.dat")
+        with open(loaded, "wb") as written:
+            written.write(b"55.972600 63.414600 25\r\n55.972600 63.414600 55.971600 63.414000 55.970600 63.412000\r\n"
+                          b"55.972000 63.414000 0 0 0 0\r\n")
+        document = tools.send("DOM.getDocument", {"depth": 0})["root"]["nodeId"]
+        node = tools.send("DOM.querySelector", {"nodeId": document, "selector": "#plan-load"})["nodeId"]
+        tools.send("DOM.setFileInputFiles", {"files": [os.path.abspath(loaded)], "nodeId": node})
+        flights = planner_flown(tools, flights)
+        state = tools.evaluate(PLAN_STATE)["plan"]
+        expected_rows = [[[55.9706, 63.412], [55.9716, 63.414], [55.9726, 63.4146]], [[55.972, 63.414]]]
+        if state["rows"] != expected_rows or state["straight"] != 25 or state["file"] != "Gauges/TUG/stand_b.dat":
+            failures.append(f"the loaded file's rows are not the plan's: {state}")
+        shown = tools.evaluate("document.getElementById('plan-file').textContent")
+        if shown != "55.972600 63.414600 25\n55.972600 63.414600 55.971600 63.414000 55.970600 63.412000\n"\
+                    "55.972000 63.414000 55.972000 63.414000 55.972000 63.414000\n":
+            failures.append(f"the loaded file is not written back as the module reads it: {shown!r}")
+        same_as_native("the loaded file")
+
+        tools.evaluate("document.getElementById('plan-row-0').click()")
+        planner_flown(tools, flights)
+        shot = tools.send("Page.captureScreenshot", {"format": "png", "captureBeyondViewport": True})
+        for folder in [args.work] + ([args.shots] if args.shots else []):
+            with open(os.path.join(folder, "planner.png"), "wb") as picture:
+                picture.write(base64.b64decode(shot["data"]))
+        counted = tools.evaluate("document.getElementById('plan-map').dataset.flights")
+        took = tools.evaluate("document.getElementById('plan-map').dataset.flightMs")
+        print(f"page_test: the planner flew {counted} changes, the last in {took} ms")
+    except RuntimeError as error:
+        failures.append(f"the planner: {error}")
+    finally:
+        tools.close()
     for failure in failures:
         print("page_test: " + failure, file=sys.stderr)
     return 1 if failures else 0
@@ -747,19 +999,21 @@ def truth(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("step", choices=["build", "replay", "live", "truth"])
+    parser.add_argument("step", choices=["build", "replay", "live", "truth", "plans", "planner"])
     parser.add_argument("--source")
     parser.add_argument("--page")
     parser.add_argument("--kavelsim")
     parser.add_argument("--work")
     parser.add_argument("--scenario", action="append", default=[])
     parser.add_argument("--bench", action="store_true")
+    parser.add_argument("--plan", action="append", default=[], help="plans: a plan file, from the source folder")
+    parser.add_argument("--random-plans", type=int, default=8, help="plans: how many random plans besides")
     parser.add_argument("--shots", help="truth: keep the screenshots here too (docs/images)")
     args = parser.parse_args()
     if args.step != "build" and not os.path.exists(args.page or ""):
         print(f"page_test: no page at {args.page}: the browser/build test makes it", file=sys.stderr)
         return 1
-    return {"build": build, "replay": replay, "live": live, "truth": truth}[args.step](args)
+    return {"build": build, "replay": replay, "live": live, "truth": truth, "plans": plans, "planner": planner}[args.step](args)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ styles made by the page itself, and workers made by the page from its own script
 as a block of text the page puts into them; and the page's live flight, a shipped scenario, as a block
 of text the script hands the program.
 
-    build_page.py --template T --style S --replay R --script P --worker K --program JS --wasm W
+    build_page.py --template T --style S --replay R --planner L --script P --worker K --program JS --wasm W
                   --live-flight SCN --out OUT
 """
 import argparse
@@ -26,14 +26,14 @@ def digest(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("template", "style", "replay", "script", "worker", "program", "wasm", "live-flight", "out"):
+    for name in ("template", "style", "replay", "planner", "script", "worker", "program", "wasm", "live-flight", "out"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     read = lambda path: open(path, encoding="utf-8").read()
     with open(args.wasm, "rb") as wasm:
         payload = base64.b64encode(gzip.compress(wasm.read(), compresslevel=9, mtime=0)).decode("ascii")
     # Inline scripts are text: a "</script" inside one would end it early.
-    scripts = {"PROGRAM": read(args.program), "REPLAY": read(args.replay), "SCRIPT": read(args.script)}
+    scripts = {"PROGRAM": read(args.program), "REPLAY": read(args.replay), "PLANNER": read(args.planner), "SCRIPT": read(args.script)}
     for name, text in scripts.items():
         if "</script" in text.lower():
             sys.exit(f"build_page: the {name.lower()} script holds '</script'")

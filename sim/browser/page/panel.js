@@ -4,7 +4,8 @@
 // address the page replays that scenario instead (the trace, the expectations, data-done = exit code),
 // at once on the page's own thread, so that headless Chromium's virtual time counts all of it. A
 // scenario the user picks (or one handed to kavelPage.replay through the DevTools protocol, for a
-// scenario longer than an address holds) replays in a worker, with its progress and a stop.
+// scenario longer than an address holds) replays in a worker, with its progress and a stop. With
+// #plan=<base64url> the page flies a tug route plan as `kavelsim plan` does.
 "use strict";
 (function () {
   var body = document.body;
@@ -72,6 +73,32 @@
       });
     } catch (error) {
       showReplay({ code: 4, trace: "", messages: "kavelsim: the program did not start: " + error + "\n" });
+    }
+  }
+
+  // #plan=<base64url of a plan's JSON>: the plan flown at once, on this thread, as `kavelsim plan FILE.json
+  // --route-out - --track - --trace -` flies it; a bad plan's mistakes under "Expectations", as kavelsim
+  // says them.
+  function showPlan(result) {
+    ["route", "track", "verdict", "trace"].forEach(function (id) { $(id).textContent = result[id] || ""; });
+    $("expectations").textContent = result.errors || "";
+    body.dataset.done = String(result.code);
+  }
+  function planFromAddress(encoded) {
+    body.dataset.mode = "plan";
+    var bytes;
+    try {
+      bytes = R.bytesOfBase64url(encoded);
+    } catch (error) {
+      showPlan({ code: 2, errors: "kavelsim: cannot read the plan in the page's address: " + error.message + "\n" });
+      return;
+    }
+    try {
+      R.plan(KavelsimProgram, payload, bytes).then(showPlan, function (error) {
+        showPlan({ code: 4, errors: "kavelsim: " + error + "\n" });
+      });
+    } catch (error) {
+      showPlan({ code: 4, errors: "kavelsim: the program did not start: " + error + "\n" });
     }
   }
 
@@ -928,6 +955,11 @@
     $("run").textContent = flight.paused ? "Run" : "Pause";
   });
   $("end").addEventListener("click", endFlight);
+  // The planner is a page of its own: the live flight ends (Kavel.ini kept) as the page goes.
+  $("to-planner").addEventListener("click", function () {
+    window.location.hash = "#planner";
+    window.location.reload();
+  });
   $("again").addEventListener("click", function () { fly(LIVE_NAME, LIVE_SCENARIO); });
   var picked = null;
   onPick($("scenario-file"), function (files) {
@@ -949,6 +981,10 @@
   var hash = window.location.hash;
   if (hash.indexOf("#scenario=") === 0) {
     replayFromAddress(hash.slice("#scenario=".length));
+  } else if (hash.indexOf("#plan=") === 0) {
+    planFromAddress(hash.slice("#plan=".length));
+  } else if (hash === "#planner") {
+    kavelPlanner.open(payload);
   } else {
     body.dataset.mode = "live";
     sharpen($("map"), drawMap);

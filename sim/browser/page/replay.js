@@ -253,8 +253,22 @@ var kavelReplay = (function () {
     });
   }
 
+  // A plan flown as `kavelsim plan FILE.json` flies it: the exit code and each output's text (the
+  // route file, the track CSV, the trace, the verdict, the errors, the drawing when asked, the scenario).
+  var PLAN_PARTS = ["route", "track", "trace", "verdict", "errors", "svg", "scenario"];
+  function planOn(instance, bytes, drawing) {
+    var code = withBytes(instance, bytes, function (at, size) { return instance._kavel_plan(at, size, drawing ? 1 : 0); });
+    var result = { code: code };
+    PLAN_PARTS.forEach(function (name, part) { result[name] = textOfBytes(answer(instance, instance._kavel_plan_part(part))); });
+    return result;
+  }
+  function plan(factory, payload, bytes, options) {
+    options = options || {};
+    return start(factory, payload).then(function (instance) { return planOn(instance, bytes, options.drawing); });
+  }
+
   return {
-    start: start, run: run, program: program, useProgram: useProgram, withBytes: withBytes, answer: answer,
+    start: start, run: run, plan: plan, planOn: planOn, program: program, useProgram: useProgram, withBytes: withBytes, answer: answer,
     bytesOfBase64url: bytesOfBase64url, bytesOfText: bytesOfText, textOfBytes: textOfBytes, gunzip: gunzip
   };
 })();
