@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <utility>
 
 #include "sim/scenario/numbers.h"
@@ -295,11 +296,9 @@ std::string usageFromTable() {
   return text + kExitCodes;
 }
 
-// The outputs of a run, each of which must have a path of its own ("-" aside).
-void refuseSharedOutputs(const Options& options) {
-  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--trace", &options.trace},   {"--timeline", &options.timeline}, {"--report", &options.report},
-      {"--audio", &options.audio},   {"--track", &options.track}};
+// Outputs of one command line (option, path), each of which must have a path of its own ("-" aside).
+using NamedOutput = std::pair<const char*, const std::optional<std::string>*>;
+void refuseSharedOutputs(std::initializer_list<NamedOutput> outputs) {
   std::vector<std::pair<const char*, std::filesystem::path>> named;
   for (const auto& [name, path] : outputs) {
     if (!*path || **path == "-") continue;
@@ -406,20 +405,8 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
     throw Failure{std::string(options.fromLatitude ? "--from" : options.push ? "--push" : "--module") + " belongs to --fly"};
   if (options.command == Options::Command::Plan) {
     if (options.planFile.empty()) throw Failure{"plan needs a plan file (FILE.json)"};
-    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-        {"--route-out", &options.routeOut}, {"--track", &options.track}, {"--trace", &options.trace},
-        {"--scenario-out", &options.scenarioOut}, {"--svg", &options.svg}};
-    std::vector<std::pair<const char*, std::filesystem::path>> named;
-    for (const auto& [name, path] : outputs) {
-      if (!*path || **path == "-") continue;
-      std::error_code error;
-      std::filesystem::path canonical = std::filesystem::absolute(**path, error).lexically_normal();
-      if (error) canonical = std::filesystem::path(**path).lexically_normal();
-      for (const auto& [other, otherPath] : named)
-        if (otherPath == canonical)
-          throw Failure{std::string(other) + " and " + name + " both name " + **path + ": each output needs a path of its own"};
-      named.emplace_back(name, canonical);
-    }
+    refuseSharedOutputs({{"--route-out", &options.routeOut}, {"--track", &options.track}, {"--trace", &options.trace},
+                         {"--scenario-out", &options.scenarioOut}, {"--svg", &options.svg}});
   }
   if (options.inPlace && !options.simRoot) throw Failure{"--in-place needs --sim-root DIR, the folder to run in"};
   if (options.command == Options::Command::Run) {
@@ -429,7 +416,8 @@ Options parse(const std::vector<std::string>& list, std::string& readCommand) {
       throw Failure{"the trace and the timeline cannot both go to standard output"};
     if (options.audio && !endsWithWithoutCase(*options.audio, ".wav"))
       throw Failure{"--audio writes a WAV file (RIFF, or RF64 past 4 GiB): name it FILE.wav, not '" + *options.audio + "'"};
-    refuseSharedOutputs(options);
+    refuseSharedOutputs({{"--trace", &options.trace}, {"--timeline", &options.timeline}, {"--report", &options.report},
+                         {"--audio", &options.audio}, {"--track", &options.track}});
   }
   if (options.command == Options::Command::Render) {
     // The track may go to the end of the run; a gauge is drawn at a tick.
